@@ -1,0 +1,13 @@
+// Folder test and folder creation for absolute paths (drive, colon, backslash, components).
+// Both report through their result and raise nothing.
+#pragma once
+#include <string>
+
+// True when the path (with or without one trailing backslash) names an existing folder.
+bool IsDirectory(const std::string& path);
+
+// Makes sure the folder and every folder above it exist, creating the missing ones from the
+// top down. Stops at the first folder it cannot create and returns false; folders created
+// so far stay. Backslashes are looked for in windows of 255 characters, so a component
+// longer than 254 characters ends the walk early (with true).
+bool MakePath(const std::string& path);

@@ -1,0 +1,40 @@
+#include "program_start.h"
+
+#include <windows.h>
+
+#include "footprint.h"
+#include "rtl/strings.h"
+
+std::string ProgramFolder;
+
+std::string ProgramFilePath() {
+  std::string path(MAX_PATH, '\0');
+  for (;;) {
+    DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+std::string ProgramFolderOf(std::string_view exePath) {
+  return IncludeTrailingBackslash(ExtractFilePath(exePath));
+}
+
+void InitProgramFolder() { ProgramFolder = ProgramFolderOf(ProgramFilePath()); }
+
+bool IsSetupRoleName(std::string_view exeFileName) {
+  return UpperCaseAscii(std::string(exeFileName)) == footprint::kSetupExeName;
+}
+
+std::string ApplicationTitleOf(std::string_view exeFileName) {
+  std::string title(exeFileName.substr(0, exeFileName.find('.')));
+  if (title.size() > 1) CharLowerBuffA(title.data() + 1, static_cast<DWORD>(title.size() - 1));
+  return title;
+}
+
+bool IsQuickExit(int argumentCount, std::string_view firstArgument) {
+  return argumentCount == 1 && firstArgument == "Wait";
+}

@@ -1,0 +1,26 @@
+// What start-up establishes before any window exists: the program's folder, its role and
+// its title.
+#pragma once
+#include <string>
+#include <string_view>
+
+// The folder of the running executable, always with a trailing backslash. Set once by
+// InitProgramFolder at start-up and read-only afterwards.
+extern std::string ProgramFolder;
+
+// Full path of the running executable.
+std::string ProgramFilePath();
+void InitProgramFolder();
+// The folder part of an executable's full path, with a trailing backslash.
+std::string ProgramFolderOf(std::string_view exePath);
+
+// The setup role is chosen when the file name, with a to z upper-cased, is "SETUP.EXE".
+bool IsSetupRoleName(std::string_view exeFileName);
+
+// The application title: the file name up to its first full stop, the first character
+// kept and the rest in lower case ("SETUP.EXE" gives "Setup", "UnInstal.exe" "Uninstal").
+std::string ApplicationTitleOf(std::string_view exeFileName);
+
+// True for exactly one argument "Wait": the process ends at once (a caller checks that the
+// program starts at all).
+bool IsQuickExit(int argumentCount, std::string_view firstArgument);

@@ -1,0 +1,37 @@
+// A registry key holder in the style the program's windows use: open a key under a root,
+// read or write plain string values, close. Keys are always closed by the destructor.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+class TRegistry {
+public:
+  explicit TRegistry(HKEY root, REGSAM access = KEY_ALL_ACCESS) : root_(root), access_(access) {}
+  ~TRegistry() { CloseKey(); }
+  TRegistry(const TRegistry&) = delete;
+  TRegistry& operator=(const TRegistry&) = delete;
+
+  // A key name with a leading backslash is taken from the root; so is any other name,
+  // because this holder never descends relative to an open key.
+  bool OpenKey(std::string_view key, bool canCreate);
+  bool OpenKeyReadOnly(std::string_view key);
+  void CloseKey();
+  bool HasOpenKey() const { return key_ != nullptr; }
+
+  bool ValueExists(std::string_view name) const;
+  // Missing value: empty text. A value of a type other than text raises
+  // "Invalid data type for '<name>'".
+  std::string ReadString(std::string_view name) const;
+  // Raises "Failed to set data for '<name>'" when the value cannot be stored.
+  void WriteString(std::string_view name, std::string_view value) const;
+
+  // Deletes the key with all its sub-keys; true when the key itself was deleted.
+  bool DeleteKey(std::string_view key) const;
+
+private:
+  HKEY root_;
+  REGSAM access_;
+  HKEY key_ = nullptr;
+};

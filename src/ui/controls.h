@@ -1,0 +1,149 @@
+// Thin wrappers over the standard Win32 controls (Static, Edit, Button, msctls_progress32)
+// and two small classes of our own (panel, picture). Each control has a stable id so the
+// windows can be inspected and driven from outside.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "ui/metrics.h"
+
+class TForm;
+
+class TControl {
+public:
+  virtual ~TControl();
+  TControl(const TControl&) = delete;
+  TControl& operator=(const TControl&) = delete;
+
+  HWND Handle() const { return handle_; }
+  int Id() const { return GetDlgCtrlID(handle_); }
+  static TControl* FromHandle(HWND window);
+
+  bool Enabled() const { return IsWindowEnabled(handle_) != FALSE; }
+  void SetEnabled(bool enabled) { EnableWindow(handle_, enabled); }
+  bool Visible() const { return (GetWindowLongPtrA(handle_, GWL_STYLE) & WS_VISIBLE) != 0; }
+  void SetVisible(bool visible) { ShowWindow(handle_, visible ? SW_SHOWNA : SW_HIDE); }
+  std::string Text() const;
+  void SetText(const std::string& text) { SetWindowTextA(handle_, text.c_str()); }
+  void SetFocus() { ::SetFocus(handle_); }
+  bool Focused() const { return GetFocus() == handle_; }
+  void SetFont(HFONT font);
+
+  virtual bool IsButton() const { return false; }
+  // Colours for WM_CTLCOLOR*; nullptr leaves the parent's default.
+  virtual HBRUSH CtlColor(HDC) { return nullptr; }
+  virtual void DrawItem(const DRAWITEMSTRUCT&) {}
+
+protected:
+  TControl() = default;
+  // Creates the window at a 96-dpi position (scaled to the screen).
+  void CreateHandle(HWND parent, const char* windowClass, const char* text, DWORD style,
+                    DWORD exStyle, int id, const Bounds& bounds);
+  void CreateHandlePx(HWND parent, const char* windowClass, const char* text, DWORD style,
+                      DWORD exStyle, int id, const RECT& rect);
+  // Routes the window's messages through SubclassProc (for keys and focus).
+  void Subclass();
+  virtual LRESULT SubclassProc(UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT CallOriginal(UINT msg, WPARAM wParam, LPARAM lParam);
+
+  HWND handle_ = nullptr;
+
+private:
+  static LRESULT CALLBACK StaticSubclassProc(HWND, UINT, WPARAM, LPARAM);
+  WNDPROC original_ = nullptr;
+};
+
+class TLabel : public TControl {
+public:
+  struct Style {
+    COLORREF textColor = RGB(0, 0, 0);
+    COLORREF background = GetSysColor(COLOR_BTNFACE);
+    bool bold = false;
+    bool wordWrap = false;
+  };
+  // A label sized to its text when bounds.width is 0.
+  TLabel(HWND parent, int id, const char* text, Bounds bounds, Style style);
+  ~TLabel() override;
+  void SetTextColor(COLORREF color);
+  void SetBold(bool bold);
+  HBRUSH CtlColor(HDC dc) override;
+
+private:
+  void FitToText(Bounds& bounds, const char* text);
+  COLORREF textColor_;
+  COLORREF background_;
+  HBRUSH brush_;
+};
+
+class TEdit : public TControl {
+public:
+  TEdit(HWND parent, int id, const char* text, Bounds bounds);
+
+protected:
+  TEdit() = default;
+};
+
+// A push button with a two-state picture (normal and disabled) beside its caption.
+enum class Glyph { None, Install, Update, Exit, Finish, Start, Cancel, Close, Browse };
+
+class TButton : public TControl {
+public:
+  TButton(HWND parent, int id, const char* caption, Bounds bounds, Glyph glyph);
+  bool IsButton() const override { return true; }
+  void DrawItem(const DRAWITEMSTRUCT& item) override;
+  void Click() { SendMessageA(handle_, BM_CLICK, 0, 0); }
+
+protected:
+  LRESULT SubclassProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+private:
+  Glyph glyph_;
+};
+
+// Draws a button picture into a square of the given size.
+void DrawGlyph(HDC dc, int left, int top, int size, Glyph glyph, bool enabled);
+
+class TCheckBox : public TControl {
+public:
+  TCheckBox(HWND parent, int id, const char* caption, Bounds bounds, bool checked);
+  bool Checked() const;
+  void SetChecked(bool checked);
+};
+
+class TProgressBar : public TControl {
+public:
+  TProgressBar(HWND parent, int id, Bounds bounds);
+  int Max() const { return max_; }
+  // A maximum below the minimum (0) raises "TProgressBar property out of range".
+  void SetMax(int max);
+  int Position() const;
+  void SetPosition(int position);
+
+private:
+  int max_ = 100;
+};
+
+// A raised area that holds other controls and passes their notifications to its form.
+class TPanel : public TControl {
+public:
+  TPanel(HWND parent, int id, Bounds bounds);
+  void SetBoundsPx(int left, int top, int width, int height);
+};
+
+// A picture drawn by a painter function into the control's client rectangle.
+using Painter = void (*)(HDC dc, const RECT& area);
+class TImage : public TControl {
+public:
+  TImage(HWND parent, int id, Bounds bounds, Painter painter);
+};
+
+// An etched line.
+class TBevel : public TControl {
+public:
+  TBevel(HWND parent, int id, Bounds bounds);
+};
+
+// Registers the window classes of our own controls; called once at start-up.
+void RegisterControlClasses();

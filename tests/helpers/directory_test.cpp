@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "helpers/directory.h"
+#include "test_support.h"
+
+TEST(IsDirectory, TellsFoldersFromFilesAndNothing) {
+  const std::string dir = TestDir();
+  CreateDirectoryA((dir + "Sub").c_str(), nullptr);
+  WriteFileBytes(dir + "file.txt", "x");
+  EXPECT_TRUE(IsDirectory(dir + "Sub"));
+  EXPECT_TRUE(IsDirectory(dir + "Sub\\"));
+  EXPECT_TRUE(IsDirectory(dir));
+  EXPECT_FALSE(IsDirectory(dir + "file.txt"));
+  EXPECT_FALSE(IsDirectory(dir + "file.txt\\"));
+  EXPECT_FALSE(IsDirectory(dir + "missing"));
+  EXPECT_FALSE(IsDirectory(""));
+  EXPECT_FALSE(IsDirectory("\\"));
+}
+
+TEST(MakePath, CreatesEveryMissingFolderFromTheTopDown) {
+  const std::string dir = TestDir();
+  EXPECT_TRUE(MakePath(dir + "A\\B\\C\\"));
+  EXPECT_TRUE(IsDirectory(dir + "A\\B\\C"));
+  EXPECT_TRUE(MakePath(dir + "X\\Y"));  // without a trailing backslash
+  EXPECT_TRUE(IsDirectory(dir + "X\\Y"));
+}
+
+TEST(MakePath, ExistingFolderAndEmptyPathAreSuccess) {
+  EXPECT_TRUE(MakePath(TestDir()));
+  EXPECT_TRUE(MakePath(""));
+  EXPECT_TRUE(MakePath("C:\\"));
+}
+
+TEST(MakePath, FailsWhereAComponentIsAFile) {
+  const std::string dir = TestDir();
+  CreateDirectoryA((dir + "A").c_str(), nullptr);
+  WriteFileBytes(dir + "A\\file", "x");
+  EXPECT_FALSE(MakePath(dir + "A\\file\\C"));
+  EXPECT_EQ(ReadFileBytes(dir + "A\\file"), "x");
+}
+
+TEST(MakePath, KeepsTheFoldersItMadeBeforeAFailure) {
+  const std::string dir = TestDir();
+  EXPECT_FALSE(MakePath(dir + "New1\\New2\\bad|name\\below"));
+  EXPECT_TRUE(IsDirectory(dir + "New1\\New2"));
+}
+
+TEST(MakePath, NetworkPathFailsAtOnce) {
+  EXPECT_FALSE(MakePath("\\\\nohost\\share\\folder\\"));
+}
+
+TEST(MakePath, ComponentLongerThanTheSearchWindowEndsTheWalkWithSuccess) {
+  const std::string dir = TestDir();
+  const std::string tooLong(255, 'a');  // no backslash within the next 255 characters
+  EXPECT_TRUE(MakePath(dir + "top\\" + tooLong + "\\below\\"));
+  EXPECT_TRUE(IsDirectory(dir + "top"));
+  EXPECT_FALSE(IsDirectory(dir + "top\\" + tooLong));
+
+  const std::string fits(150, 'b');
+  EXPECT_TRUE(MakePath(dir + fits + "\\c\\"));
+  EXPECT_TRUE(IsDirectory(dir + fits + "\\c"));
+}

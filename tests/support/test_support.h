@@ -1,0 +1,64 @@
+// Helpers shared by the tests: a fresh folder per test, real files, real processes and
+// windows of other processes found and driven through window messages.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// The current test's own empty folder, with a trailing backslash. It is also the current
+// folder while the test runs.
+std::string TestDir();
+
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+std::string ReadFileBytes(const std::string& path);
+bool FileExists(const std::string& path);    // a plain file
+bool FolderExists(const std::string& path);
+// Deletes a folder tree, clearing read-only attributes on the way.
+void RemoveTree(const std::string& path);
+
+// The built SETUP.EXE of this build tree, and the stand-in product and sample distribution.
+std::string BuiltSetupExe();
+std::string BuildDir();
+
+// Copies SETUP.EXE into dir under the given file name; returns the full path.
+std::string CopySetupAs(const std::string& dir, const std::string& name);
+
+class ChildProcess {
+public:
+  ChildProcess() = default;
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+  // Starts exe with the given argument text (appended after the quoted program path).
+  bool Start(const std::string& exe, const std::string& arguments = "", const std::string& folder = "");
+  // The exit code, or -1 when the process did not end within the time.
+  int Wait(DWORD milliseconds);
+  void Kill();
+  DWORD Id() const { return info_.dwProcessId; }
+  HANDLE Handle() const { return info_.hProcess; }
+
+private:
+  PROCESS_INFORMATION info_ = {};
+};
+
+// A visible top-level window of the process with the given class (or nullptr for any) and
+// caption (or nullptr for any); waits up to the time given.
+HWND WaitForWindow(DWORD processId, const char* windowClass, const char* caption, DWORD milliseconds);
+// A descendant control with the given id.
+HWND FindControl(HWND root, int id);
+std::string WindowText(HWND window);
+// Rectangle of a child window in its parent's client coordinates.
+RECT ChildRect(HWND child);
+// Polls until predicate() is true or the time is up; returns the last result.
+template <typename Predicate>
+bool WaitUntil(Predicate predicate, DWORD milliseconds) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    if (predicate()) return true;
+    if (GetTickCount() - start > milliseconds) return false;
+    Sleep(20);
+  }
+}
+// Saves a screenshot of the window into the build's artefact folder under the given name.
+void SaveScreenshot(HWND window, const std::string& name);
