@@ -1,0 +1,70 @@
+#include "helpers/shell.h"
+
+#include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
+
+#include "footprint.h"
+#include "rtl/exceptions.h"
+#include "rtl/registry.h"
+#include "rtl/strings.h"
+
+namespace {
+
+std::string ShellFolder(const char* valueName, int csidl) {
+  std::string folder;
+  {
+    TRegistry reg(HKEY_CURRENT_USER, KEY_READ);
+    if (reg.OpenKey(footprint::kShellFoldersKey, false)) folder = reg.ReadString(valueName);
+  }
+  if (folder.empty()) {
+    char path[MAX_PATH] = {};
+    if (SUCCEEDED(SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) folder = path;
+  }
+  return folder.empty() ? folder : IncludeTrailingBackslash(folder);
+}
+
+// The message of a failed call into the component object system.
+[[noreturn]] void RaiseOleError(HRESULT result) {
+  char text[256] = {};
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                static_cast<DWORD>(result), 0, text, sizeof text, nullptr);
+  while (length > 0 && (static_cast<unsigned char>(text[length - 1]) <= 32 || text[length - 1] == '.')) --length;
+  if (length > 0) throw Exception(std::string(text, length));
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string code = "OLE error ";
+  for (int shift = 28; shift >= 0; shift -= 4) code += kHex[(static_cast<DWORD>(result) >> shift) & 15];
+  throw Exception(code);
+}
+
+}  // namespace
+
+std::string GetDesktopFolder() { return ShellFolder(footprint::kDesktopValue, CSIDL_DESKTOPDIRECTORY); }
+
+std::string GetProgramsFolder() { return ShellFolder(footprint::kProgramsValue, CSIDL_PROGRAMS); }
+
+void CreateShortcut(const std::string& target, const std::string& linkFile, const std::string& workingFolder,
+                    const std::string& description, const std::string& arguments, const std::string& iconFile) {
+  IShellLinkA* link = nullptr;
+  HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                    reinterpret_cast<void**>(&link));
+  if (FAILED(result)) RaiseOleError(result);
+  IPersistFile* file = nullptr;
+  result = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
+  if (FAILED(result)) {
+    link->Release();
+    RaiseOleError(result);
+  }
+  link->SetPath(target.c_str());
+  link->SetWorkingDirectory(workingFolder.c_str());
+  link->SetDescription(description.c_str());
+  link->SetArguments(arguments.c_str());
+  if (!iconFile.empty()) link->SetIconLocation(iconFile.c_str(), 0);
+
+  const int length = MultiByteToWideChar(CP_ACP, 0, linkFile.c_str(), -1, nullptr, 0);
+  std::wstring wideName(static_cast<size_t>(length > 0 ? length : 1), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, linkFile.c_str(), -1, wideName.data(), length);
+  file->Save(wideName.c_str(), FALSE);
+  file->Release();
+  link->Release();
+}
