@@ -1,0 +1,323 @@
+// The install and update run, driven without a window over real files and the real registry.
+#include <gtest/gtest.h>
+
+#include "footprint.h"
+#include "program_start.h"
+#include "rtl/exceptions.h"
+#include "rtl/registry.h"
+#include "setup/setup_run.h"
+#include "test_support.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Stands in for the setup window: keeps the path box text, the log and what was called.
+class RecordingHost : public SetupHost {
+public:
+  std::string destination;
+  Lines log;
+  bool logShown = false, pathBox = true, install = true, update = true, exitButton = true;
+  int progressMax = 100, progress = 0, messagePumps = 0, normalizations = 0;
+  std::vector<std::string> warnings;
+  std::vector<std::pair<SetupMode, std::string>> completions;
+
+  std::string DestinationText() override { return destination; }
+  void SetDestinationText(const std::string& text) override { destination = text; }
+  void NormalizeDestination() override {
+    ++normalizations;
+    if (destination.empty()) destination = fallback;
+  }
+  void EnablePathBox(bool enabled) override { pathBox = enabled; }
+  void EnableInstall(bool enabled) override { install = enabled; }
+  void EnableUpdate(bool enabled) override { update = enabled; }
+  void EnableExit(bool enabled) override { exitButton = enabled; }
+  void ShowLog() override { logShown = true; }
+  void ClearLog() override { log.clear(); }
+  void AddLogLine(const std::string& line) override { log.push_back(line); }
+  void AppendToLastLogLine(const std::string& word) override { log.back() += word; }
+  void SetProgressMax(int max) override {
+    if (max < 0) throw Exception("TProgressBar property out of range");
+    progressMax = max;
+  }
+  void SetProgress(int position) override { progress = position; }
+  void ProcessMessages() override {
+    ++messagePumps;
+    // While the run lets messages through, every control that could start another run or
+    // close the window is disabled.
+    EXPECT_FALSE(pathBox || install || update || exitButton);
+  }
+  void ShowWarning(const std::string& text) override { warnings.push_back(text); }
+  void CompleteSetup(SetupMode mode, const std::string& dest) override { completions.emplace_back(mode, dest); }
+  bool AllEnabled() const { return pathBox && install && update && exitButton; }
+
+  std::string fallback;
+};
+
+struct Uninstall {
+  std::string displayName, uninstallString;
+  bool exists = false;
+};
+
+Uninstall ReadUninstallEntry() {
+  Uninstall entry;
+  TRegistry reg(HKEY_LOCAL_MACHINE, KEY_READ);
+  if (reg.OpenKey(footprint::kUninstallKey, false)) {
+    entry.exists = true;
+    entry.displayName = reg.ReadString(footprint::kDisplayNameValue);
+    entry.uninstallString = reg.ReadString(footprint::kUninstallStringValue);
+  }
+  return entry;
+}
+
+// A distribution folder (the program folder of the run) and a destination under TestDir().
+class SetupRunTest : public testing::Test {
+protected:
+  void SetUp() override {
+    TRegistry(HKEY_LOCAL_MACHINE).DeleteKey(footprint::kUninstallKey);
+    dist = TestDir() + "dist\\";
+    CreateDirectoryA(dist.c_str(), nullptr);
+    savedProgramFolder = ProgramFolder;
+    ProgramFolder = dist;
+    dest = TestDir() + "Program Files\\Ambergrove\\Oxbarrow\\";
+    host.destination = dest;
+  }
+  void TearDown() override {
+    ProgramFolder = savedProgramFolder;
+    TRegistry(HKEY_LOCAL_MACHINE).DeleteKey(footprint::kUninstallKey);
+  }
+  void Distribute(const std::string& relative, const std::string& content) {
+    const std::string path = dist + relative;
+    for (size_t slash = path.find('\\', dist.size()); slash != std::string::npos; slash = path.find('\\', slash + 1))
+      CreateDirectoryA(path.substr(0, slash).c_str(), nullptr);
+    WriteFileBytes(path, content);
+  }
+  void Manifest(const std::string& text) { WriteFileBytes(dist + "setup.ini", text); }
+  std::string RunError(SetupMode mode) {
+    try {
+      RunSetup(host, mode);
+    } catch (const Exception& e) {
+      return e.Message();
+    }
+    return "";
+  }
+  void MakeDestination() { CreateDirectoryA((TestDir() + "Program Files").c_str(), nullptr);
+                           CreateDirectoryA((TestDir() + "Program Files\\Ambergrove").c_str(), nullptr);
+                           CreateDirectoryA(dest.c_str(), nullptr); }
+
+  RecordingHost host;
+  std::string dist, dest, savedProgramFolder;
+};
+
+TEST_F(SetupRunTest, InstallCopiesEveryEntryLogsEachStepAndRegistersTheQuotedUninstaller) {
+  Distribute("Oxbarrow.exe", "program");
+  Distribute("doc\\English\\contents.htm", "<html>");
+  Distribute("MACHINES.LST", "user list");
+  Manifest("3 entries\r\nD\r\n1 Oxbarrow.exe\r\n1 doc\\English\\contents.htm\r\n0 MACHINES.LST\r\n");
+
+  EXPECT_TRUE(RunSetup(host, SetupMode::Install));
+
+  EXPECT_EQ(host.log, (Lines{"Create sub-dir \"" + dest + "\" .. Ok", "copying file Oxbarrow.exe .. Ok",
+                             "copying file doc\\English\\contents.htm .. Ok", "copying file MACHINES.LST .. Ok",
+                             "copying uninstall.exe .. Ok", "Done"}));
+  EXPECT_EQ(ReadFileBytes(dest + "Oxbarrow.exe"), "program");
+  EXPECT_EQ(ReadFileBytes(dest + "doc\\English\\contents.htm"), "<html>");
+  EXPECT_EQ(ReadFileBytes(dest + "UnInstal.exe"), ReadFileBytes(ProgramFilePath()));
+  Uninstall entry = ReadUninstallEntry();
+  EXPECT_EQ(entry.displayName, "Oxbarrow");
+  EXPECT_EQ(entry.uninstallString, "\"" + dest + "UnInstal.exe\"");
+  EXPECT_EQ(host.progressMax, 3);
+  EXPECT_EQ(host.progress, 3);
+  EXPECT_TRUE(host.logShown);
+  EXPECT_GE(host.messagePumps, 4);
+  EXPECT_TRUE(host.AllEnabled());
+  EXPECT_TRUE(host.warnings.empty());
+  ASSERT_EQ(host.completions.size(), 1u);
+  EXPECT_EQ(host.completions[0].first, SetupMode::Install);
+  EXPECT_EQ(host.completions[0].second, dest);
+}
+
+TEST_F(SetupRunTest, UpdateKeepsExistingUserFilesAndReplacesProgramFiles) {
+  Distribute("Oxbarrow.exe", "new program");
+  Distribute("MACHINES.LST", "shipped list");
+  Distribute("SENTRIES.LST", "shipped sentries");
+  Manifest("3\r\n1 Oxbarrow.exe\r\n0 MACHINES.LST\r\n0 SENTRIES.LST\r\n");
+  MakeDestination();
+  WriteFileBytes(dest + "Oxbarrow.exe", "old program");
+  WriteFileBytes(dest + "MACHINES.LST", "the user's own list");
+
+  EXPECT_TRUE(RunSetup(host, SetupMode::Update));
+
+  EXPECT_EQ(host.log, (Lines{"copying file Oxbarrow.exe .. Ok", "copying file MACHINES.LST .. Skip",
+                             "copying file SENTRIES.LST .. Ok", "copying uninstall.exe .. Ok", "Done"}));
+  EXPECT_EQ(ReadFileBytes(dest + "Oxbarrow.exe"), "new program");
+  EXPECT_EQ(ReadFileBytes(dest + "MACHINES.LST"), "the user's own list");
+  EXPECT_EQ(ReadFileBytes(dest + "SENTRIES.LST"), "shipped sentries");
+  EXPECT_EQ(host.progress, 3);
+  ASSERT_EQ(host.completions.size(), 1u);
+  EXPECT_EQ(host.completions[0].first, SetupMode::Update);
+}
+
+TEST_F(SetupRunTest, InstallOverwritesUserFilesToo) {
+  Distribute("MACHINES.LST", "shipped list");
+  Manifest("1\r\n0 MACHINES.LST\r\n");
+  MakeDestination();
+  WriteFileBytes(dest + "MACHINES.LST", "the user's own list");
+  EXPECT_TRUE(RunSetup(host, SetupMode::Install));
+  EXPECT_EQ(ReadFileBytes(dest + "MACHINES.LST"), "shipped list");
+}
+
+struct ManifestCase {
+  const char* name;
+  std::string manifest;
+  bool destinationExists;
+  Lines log;  // "<dest>" stands for the destination folder
+  bool success;
+};
+
+void PrintTo(const ManifestCase& c, std::ostream* out) { *out << c.name; }
+
+class SetupRunManifest : public SetupRunTest, public testing::WithParamInterface<ManifestCase> {};
+
+TEST_P(SetupRunManifest, GivesTheLogAndOutcome) {
+  const ManifestCase& c = GetParam();
+  Distribute("a.txt", "a");
+  Distribute("sub\\b.txt", "b");
+  Manifest(c.manifest);
+  if (c.destinationExists) MakeDestination();
+
+  EXPECT_EQ(RunSetup(host, SetupMode::Install), c.success);
+
+  Lines expected;
+  for (std::string line : c.log) {
+    size_t at = line.find("<dest>");
+    if (at != std::string::npos) line.replace(at, 6, dest);
+    expected.push_back(line);
+  }
+  EXPECT_EQ(host.log, expected);
+  EXPECT_EQ(ReadUninstallEntry().exists, c.success);
+  EXPECT_EQ(host.completions.size(), c.success ? 1u : 0u);
+  EXPECT_EQ(host.warnings, c.success ? Lines{} : Lines{kSetupWarning});
+  EXPECT_TRUE(host.AllEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SetupRunManifest,
+    testing::Values(
+        ManifestCase{"EmptyManifestIntoExistingFolder", "", true, {"copying uninstall.exe .. Ok", "Done"}, true},
+        ManifestCase{"EmptyManifestIntoMissingFolder", "", false, {"copying uninstall.exe .. Error", "Done"}, false},
+        ManifestCase{"LoneDCreatesTheDestination", "0\r\nD\r\n", false,
+                     {"Create sub-dir \"<dest>\" .. Ok", "copying uninstall.exe .. Ok", "Done"}, true},
+        ManifestCase{"DForAnExistingFolder", "0\r\nD sub\r\nD sub\r\n", true,
+                     {"Create sub-dir \"<dest>sub\" .. Ok", "Create sub-dir \"<dest>sub\" .. Ok",
+                      "copying uninstall.exe .. Ok", "Done"}, true},
+        ManifestCase{"FolderOfAFileIsMadeSilently", "1\r\n1 sub\\b.txt\r\n", false,
+                     {"copying file sub\\b.txt .. Ok", "copying uninstall.exe .. Ok", "Done"}, true},
+        ManifestCase{"FileWithoutFolderNeedsTheDestination", "1\r\n1 a.txt\r\n", false,
+                     {"copying file a.txt .. Error", "copying uninstall.exe .. Error", "Done"}, false},
+        ManifestCase{"EmptyRelativePathFails", "1\r\n1\r\n", true,
+                     {"copying file  .. Error", "copying uninstall.exe .. Ok", "Done"}, false},
+        ManifestCase{"MissingSourceFails", "2\r\n1 gone.txt\r\n1 a.txt\r\n", true,
+                     {"copying file gone.txt .. Error", "copying file a.txt .. Ok", "copying uninstall.exe .. Ok",
+                      "Done"}, false},
+        ManifestCase{"OtherKindsLeaveNoTrace", "1\r\nd lower\r\n; comment\r\nx y\r\n1 a.txt\r\n", true,
+                     {"copying file a.txt .. Ok", "copying uninstall.exe .. Ok", "Done"}, true},
+        ManifestCase{"BlankLinesSkipped", "1\r\n\r\n   \r\n1 a.txt\r\n\t\r\n", true,
+                     {"copying file a.txt .. Ok", "copying uninstall.exe .. Ok", "Done"}, true},
+        ManifestCase{"LineFeedsOnlyYieldNoEntries", "1\n1 a.txt\n", true,
+                     {"copying uninstall.exe .. Ok", "Done"}, true},
+        ManifestCase{"FailedFolderOfADEntryChangesNothing", "0\r\nD bad|name\r\n", true,
+                     {"Create sub-dir \"<dest>bad|name\" .. Error", "copying uninstall.exe .. Ok", "Done"}, true}),
+    [](const testing::TestParamInfo<ManifestCase>& p) { return std::string(p.param.name); });
+
+struct ErrorCase {
+  const char* name;
+  bool writeManifest;
+  std::string manifest;
+  const char* error;
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
+
+class SetupRunError : public SetupRunTest, public testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(SetupRunError, StopsWithTheErrorLeavesTheLogEmptyAndTheControlsUsable) {
+  const ErrorCase& c = GetParam();
+  Distribute("a.txt", "a");
+  if (c.writeManifest) Manifest(c.manifest);
+  MakeDestination();
+  EXPECT_EQ(RunError(SetupMode::Install), c.error);
+  EXPECT_TRUE(host.log.empty());
+  EXPECT_FALSE(FileExists(dest + "a.txt"));
+  EXPECT_FALSE(FileExists(dest + "UnInstal.exe"));
+  EXPECT_FALSE(ReadUninstallEntry().exists);
+  EXPECT_TRUE(host.AllEnabled());
+  EXPECT_TRUE(host.completions.empty());
+  EXPECT_TRUE(host.warnings.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SetupRunError,
+    testing::Values(ErrorCase{"MissingManifest", false, "", "File not found"},
+                    ErrorCase{"NegativeCount", true, "-1\r\n1 a.txt\r\n", "TProgressBar property out of range"},
+                    ErrorCase{"HexNegativeCount", true, "$80000000\r\n1 a.txt\r\n", "TProgressBar property out of range"},
+                    ErrorCase{"CountNotANumber", true, "many\r\n1 a.txt\r\n", "Invalid numeric input"}),
+    [](const testing::TestParamInfo<ErrorCase>& p) { return std::string(p.param.name); });
+
+TEST_F(SetupRunTest, PathBoxGetsItsTrailingBackslashAndAnEmptyBoxIsNormalisedFirst) {
+  Manifest("0\r\nD\r\n");
+  host.destination = dest.substr(0, dest.size() - 1);
+  RunSetup(host, SetupMode::Install);
+  EXPECT_EQ(host.destination, dest);
+  EXPECT_EQ(host.normalizations, 0);
+
+  host.destination = "";
+  host.fallback = TestDir() + "fallback";
+  RunSetup(host, SetupMode::Install);
+  EXPECT_EQ(host.normalizations, 1);
+  EXPECT_EQ(host.destination, TestDir() + "fallback\\");
+  EXPECT_TRUE(FileExists(TestDir() + "fallback\\UnInstal.exe"));
+}
+
+TEST_F(SetupRunTest, FailedUninstallerCopyKeepsTheEntryOfAnEarlierRun) {
+  {
+    TRegistry reg(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(reg.OpenKey(footprint::kUninstallKey, true));
+    reg.WriteString("UninstallString", "earlier");
+  }
+  Manifest("0\r\nD\r\n");
+  MakeDestination();
+  // A folder in the way of the uninstaller's copy.
+  CreateDirectoryA((dest + "UnInstal.exe").c_str(), nullptr);
+  EXPECT_FALSE(RunSetup(host, SetupMode::Install));
+  EXPECT_EQ(host.log[1], "copying uninstall.exe .. Error");
+  EXPECT_EQ(ReadUninstallEntry().uninstallString, "earlier");
+}
+
+TEST_F(SetupRunTest, ATargetHeldOpenWithoutSharingFailsAndTheRunGoesOn) {
+  Distribute("a.txt", "new a");
+  Distribute("b.txt", "new b");
+  Manifest("2\r\n1 a.txt\r\n1 b.txt\r\n");
+  MakeDestination();
+  WriteFileBytes(dest + "a.txt", "old a");
+  HANDLE locked = CreateFileA((dest + "a.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(RunSetup(host, SetupMode::Install));
+  CloseHandle(locked);
+  EXPECT_EQ(host.log[0], "copying file a.txt .. Error");
+  EXPECT_EQ(host.log[1], "copying file b.txt .. Ok");
+  EXPECT_EQ(ReadFileBytes(dest + "a.txt"), "old a");
+  EXPECT_FALSE(ReadUninstallEntry().exists);
+}
+
+TEST_F(SetupRunTest, AnUpdateRewritesTheUninstallEntryWithTheSameValues) {
+  Manifest("0\r\nD\r\n");
+  ASSERT_TRUE(RunSetup(host, SetupMode::Install));
+  Uninstall first = ReadUninstallEntry();
+  ASSERT_TRUE(RunSetup(host, SetupMode::Update));
+  Uninstall second = ReadUninstallEntry();
+  EXPECT_EQ(first.displayName, second.displayName);
+  EXPECT_EQ(first.uninstallString, second.uninstallString);
+}
+
+}  // namespace
