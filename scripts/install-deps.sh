@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build make
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   wine64
-  xvfb xauth imagemagick
+  fonts-wine xvfb xauth imagemagick
   googletest
 )
 

@@ -22,6 +22,9 @@ ox_init_prefix() {
     flock 9
     [ -f "$WINEPREFIX/.ox-ready" ] && exit 0
     "$OX_WINE64" wineboot -i </dev/null >/dev/null 2>&1 || true
+    # Debian's Wine does not find its own fonts (MS Sans Serif, Tahoma ...) unless they lie
+    # in the prefix's Fonts folder; without them every face falls back to DejaVu Sans.
+    ln -sf /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
     # No window manager under Xvfb: let Wine draw captions and frames itself.
     "$OX_WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
     "$OX_WINESERVER" -k </dev/null >/dev/null 2>&1 || true

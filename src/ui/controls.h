@@ -22,7 +22,7 @@ public:
   static TControl* FromHandle(HWND window);
 
   bool Enabled() const { return IsWindowEnabled(handle_) != FALSE; }
-  void SetEnabled(bool enabled) { EnableWindow(handle_, enabled); }
+  virtual void SetEnabled(bool enabled) { EnableWindow(handle_, enabled); }
   bool Visible() const { return (GetWindowLongPtrA(handle_, GWL_STYLE) & WS_VISIBLE) != 0; }
   void SetVisible(bool visible) { ShowWindow(handle_, visible ? SW_SHOWNA : SW_HIDE); }
   std::string Text() const;
@@ -143,6 +143,14 @@ public:
 class TBevel : public TControl {
 public:
   TBevel(HWND parent, int id, Bounds bounds);
+};
+
+// Any other standard control (list box, combo box ...), created as given.
+class TGenericControl : public TControl {
+public:
+  TGenericControl(HWND parent, const char* windowClass, int id, Bounds bounds, DWORD style, DWORD exStyle = 0) {
+    CreateHandle(parent, windowClass, "", style | WS_VISIBLE, exStyle, id, bounds);
+  }
 };
 
 // Registers the window classes of our own controls; called once at start-up.

@@ -55,8 +55,16 @@ void TForm::AddHint(TControl& control, const char* text) {
   SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
+void TForm::RunCreateHandler() {
+  try {
+    FormCreate();
+  } catch (...) {
+    Application.HandleException();
+  }
+}
+
 void TForm::Show() {
-  ShowWindow(handle_, SW_SHOW);
+  ShowWindow(handle_, showCommand_);
   SetForegroundWindow(handle_);
   RestoreFocus();
 }

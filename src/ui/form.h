@@ -55,6 +55,10 @@ public:
 
 protected:
   void CreateForm(const FormStyle& style);
+  // Runs FormCreate; an error it raises is shown in the error box and the form goes on.
+  void RunCreateHandler();
+  // How Show shows the window (SW_SHOW, or SW_SHOWMAXIMIZED on small screens).
+  void SetShowCommand(int command) { showCommand_ = command; }
   virtual void FormCreate() {}
   virtual bool FormCloseQuery() { return true; }
   // A control's notification (BN_CLICKED, EN_KILLFOCUS ...).
@@ -76,6 +80,7 @@ private:
   TControl* defaultButton_ = nullptr;
   TControl* cancelButton_ = nullptr;
   int modalResult_ = mrNone;
+  int showCommand_ = SW_SHOW;
   bool modal_ = false;
 };
 
