@@ -176,6 +176,7 @@ RECT ChildRect(HWND child) {
 }
 
 void SaveScreenshot(HWND window, const std::string& name) {
+  Sleep(500);  // let the window finish painting
   RECT rect;
   GetWindowRect(window, &rect);
   const int width = rect.right - rect.left;
@@ -211,4 +212,52 @@ void SaveScreenshot(HWND window, const std::string& name) {
   const std::string folder = BuildDir() + "screenshots\\";
   CreateDirectoryA(folder.c_str(), nullptr);
   WriteFileBytes(folder + name + ".bmp", bytes);
+}
+
+void Click(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
+
+void SetText(HWND window, const std::string& text) {
+  SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+HWND WaitForMessageBox(DWORD processId, DWORD milliseconds) {
+  return WaitForWindow(processId, "#32770", nullptr, milliseconds);
+}
+
+std::string MessageBoxText(HWND box) {
+  HWND text = GetDlgItem(box, 0xFFFF);
+  return text != nullptr ? WindowText(text) : std::string();
+}
+
+void PressMessageBoxButton(HWND box, int buttonId) {
+  PostMessageA(box, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, buttonId)));
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (;;) {
+    size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) break;
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+void CopyTree(const std::string& from, const std::string& to) {
+  CreateDirectoryA(to.c_str(), nullptr);
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((from + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::string name = found.cFileName;
+    if (name == "." || name == "..") continue;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+      CopyTree(from + "\\" + name, to + "\\" + name);
+    else
+      CopyFileA((from + "\\" + name).c_str(), (to + "\\" + name).c_str(), FALSE);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
 }

@@ -60,5 +60,19 @@ bool WaitUntil(Predicate predicate, DWORD milliseconds) {
     Sleep(20);
   }
 }
+// Presses a button of another process's window without waiting for what the click does
+// (a click handler may open a modal box).
+void Click(HWND button);
+// Sets a control's text (WM_SETTEXT).
+void SetText(HWND window, const std::string& text);
+// A message box (dialog class #32770) of the process, its text, and pressing one of its
+// buttons (IDOK, IDYES, IDNO ...).
+HWND WaitForMessageBox(DWORD processId, DWORD milliseconds);
+std::string MessageBoxText(HWND box);
+void PressMessageBoxButton(HWND box, int buttonId);
+// Splits text into its CR LF separated lines.
+std::vector<std::string> SplitLines(const std::string& text);
+// Copies a folder tree.
+void CopyTree(const std::string& from, const std::string& to);
 // Saves a screenshot of the window into the build's artefact folder under the given name.
 void SaveScreenshot(HWND window, const std::string& name);

@@ -1,0 +1,205 @@
+// The real SETUP.EXE as its own process, driven only through its windows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "control_ids.h"
+#include "footprint.h"
+#include "rtl/registry.h"
+#include "test_support.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+constexpr DWORD kWindowTimeout = 30000;
+constexpr DWORD kRunTimeout = 60000;
+
+std::string Trim(std::string text) {
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.pop_back();
+  size_t start = 0;
+  while (start < text.size() && static_cast<unsigned char>(text[start]) <= 32) ++start;
+  return text.substr(start);
+}
+
+// The log a run of this manifest writes when every step succeeds; in an update the user's
+// files named in `kept` are skipped.
+Lines ExpectedLog(const std::string& manifest, const std::string& dest, const std::vector<std::string>& kept = {}) {
+  Lines expected;
+  Lines lines = SplitLines(manifest);
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const std::string entry = Trim(lines[i]);
+    if (entry.empty()) continue;
+    const std::string rel = entry.size() > 2 ? entry.substr(2) : "";
+    if (entry[0] == 'D') expected.push_back("Create sub-dir \"" + dest + rel + "\" .. Ok");
+    if (entry[0] == '0' || entry[0] == '1') {
+      bool skip = entry[0] == '0' && std::find(kept.begin(), kept.end(), rel) != kept.end();
+      expected.push_back("copying file " + rel + " .. " + (skip ? "Skip" : "Ok"));
+    }
+  }
+  expected.push_back("copying uninstall.exe .. Ok");
+  expected.push_back("Done");
+  return expected;
+}
+
+class SetupProcess : public testing::Test {
+protected:
+  void SetUp() override {
+    TRegistry(HKEY_LOCAL_MACHINE).DeleteKey(footprint::kUninstallKey);
+    TRegistry(HKEY_CURRENT_USER).DeleteKey(footprint::kSettingsKey);
+  }
+  void TearDown() override {
+    process.Kill();
+    TRegistry(HKEY_LOCAL_MACHINE).DeleteKey(footprint::kUninstallKey);
+    TRegistry(HKEY_CURRENT_USER).DeleteKey(footprint::kSettingsKey);
+  }
+  HWND Start(const std::string& setupExe, const std::string& arguments = "/t") {
+    EXPECT_TRUE(process.Start(setupExe, arguments));
+    form = WaitForWindow(process.Id(), "TForm1", "Oxbarrow Setup", kWindowTimeout);
+    EXPECT_NE(form, nullptr);
+    return form;
+  }
+  HWND Control(int id) { return FindControl(form, id); }
+  std::string Log() { return WindowText(Control(kIdLog)); }
+  bool WaitForLogLine(const std::string& line) {
+    return WaitUntil([&] { auto lines = SplitLines(Log()); return !lines.empty() && lines.back() == line; }, kRunTimeout);
+  }
+
+  ChildProcess process;
+  HWND form = nullptr;
+};
+
+TEST_F(SetupProcess, InstallsTheSampleDistributionThenAnUpdateKeepsTheUsersFiles) {
+  const std::string dist = BuildDir() + "dist\\";
+  const std::string dest = TestDir() + "Program Files\\Ambergrove\\Oxbarrow\\";
+  const std::string manifest = ReadFileBytes(dist + "setup.ini");
+  ASSERT_FALSE(manifest.empty());
+  ASSERT_NE(Start(dist + "SETUP.EXE"), nullptr);
+  SaveScreenshot(form, "setup-window");
+
+  SetText(Control(kIdDestination), dest.substr(0, dest.size() - 1));  // the run adds the backslash
+  Click(Control(kIdInstall));
+  ASSERT_TRUE(WaitForLogLine("Done")) << Log();
+  SaveScreenshot(form, "setup-window-after-install");
+  EXPECT_EQ(SplitLines(Log()), ExpectedLog(manifest, dest));
+  EXPECT_EQ(WindowText(Control(kIdDestination)), dest);
+  EXPECT_EQ(ReadFileBytes(dest + "doc\\English\\contents.htm"), ReadFileBytes(dist + "doc\\English\\contents.htm"));
+  EXPECT_EQ(ReadFileBytes(dest + "UnInstal.exe"), ReadFileBytes(dist + "SETUP.EXE"));
+  {
+    TRegistry reg(HKEY_LOCAL_MACHINE, KEY_READ);
+    ASSERT_TRUE(reg.OpenKey(footprint::kUninstallKey, false));
+    EXPECT_EQ(reg.ReadString("DisplayName"), "Oxbarrow");
+    EXPECT_EQ(reg.ReadString("UninstallString"), "\"" + dest + "UnInstal.exe\"");
+  }
+
+  // The user changes a list of theirs; a program file is damaged.
+  WriteFileBytes(dest + "MACHINES.LST", "the user's machines");
+  WriteFileBytes(dest + "doc\\English\\contents.htm", "damaged");
+  DeleteFileA((dest + "SENTRIES.LST").c_str());
+  ASSERT_TRUE(IsWindowEnabled(Control(kIdUpdate)));
+  Click(Control(kIdUpdate));
+  ASSERT_TRUE(WaitUntil([&] { return SplitLines(Log()).size() > 1 && SplitLines(Log()).back() == "Done"; }, kRunTimeout));
+  Lines kept = {"OXBARROW.INI", "MACHINES.LST", "SWEEPERS.LST", "ENDPOINT.LST", "CLOCKSRC.LST", "sieve.lst",
+                "Domains.lst", "dgprobe.lst", "sentries.log", "Samples\\postman.ini", "Samples\\postman.msg"};
+  EXPECT_EQ(SplitLines(Log()), ExpectedLog(manifest, dest, kept));
+  EXPECT_EQ(ReadFileBytes(dest + "MACHINES.LST"), "the user's machines");
+  EXPECT_EQ(ReadFileBytes(dest + "SENTRIES.LST"), ReadFileBytes(dist + "SENTRIES.LST"));
+  EXPECT_EQ(ReadFileBytes(dest + "doc\\English\\contents.htm"), ReadFileBytes(dist + "doc\\English\\contents.htm"));
+
+  Click(Control(kIdExit));
+  EXPECT_EQ(process.Wait(kWindowTimeout), 0);
+}
+
+TEST_F(SetupProcess, MissingManifestShowsFileNotFoundAndLeavesTheWindowUsable) {
+  const std::string setup = CopySetupAs(TestDir(), "SETUP.EXE");
+  ASSERT_NE(Start(setup), nullptr);
+  SetText(Control(kIdDestination), TestDir() + "Dest");
+  Click(Control(kIdInstall));
+  HWND box = WaitForMessageBox(process.Id(), kWindowTimeout);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(WindowText(box), "Setup");
+  EXPECT_EQ(MessageBoxText(box), "File not found.");
+  SaveScreenshot(box, "error-box-file-not-found");
+  PressMessageBoxButton(box, IDOK);
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(Control(kIdInstall)) != FALSE; }, kWindowTimeout));
+  EXPECT_EQ(Log(), "");
+  EXPECT_TRUE(IsWindowEnabled(Control(kIdDestination)));
+  EXPECT_TRUE(IsWindowEnabled(Control(kIdUpdate)));
+  EXPECT_TRUE(IsWindowEnabled(Control(kIdExit)));
+  EXPECT_FALSE(TRegistry(HKEY_LOCAL_MACHINE, KEY_READ).OpenKey(footprint::kUninstallKey, false));
+  Click(Control(kIdExit));
+  EXPECT_EQ(process.Wait(kWindowTimeout), 0);
+}
+
+TEST_F(SetupProcess, AFailedCopyEndsWithTheWarningAndTheFocusOnTheLog) {
+  const std::string dist = TestDir() + "dist\\";
+  CreateDirectoryA(dist.c_str(), nullptr);
+  const std::string setup = CopySetupAs(dist, "SETUP.EXE");
+  WriteFileBytes(dist + "setup.ini", "1\r\nD\r\n1 missing.txt\r\n");
+  ASSERT_NE(Start(setup), nullptr);
+  SetText(Control(kIdDestination), TestDir() + "Dest");
+  Click(Control(kIdInstall));
+  HWND box = WaitForMessageBox(process.Id(), kWindowTimeout);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(WindowText(box), "Setup");
+  EXPECT_EQ(MessageBoxText(box), "Warning: an error occured during setup. Please, see the log window for details.");
+  EXPECT_EQ(SplitLines(Log()), (Lines{"Create sub-dir \"" + TestDir() + "Dest\\\" .. Ok", "copying file missing.txt .. Error",
+                                      "copying uninstall.exe .. Ok", "Done"}));
+  PressMessageBoxButton(box, IDOK);
+  GUITHREADINFO gui = {};
+  gui.cbSize = sizeof gui;
+  ASSERT_TRUE(WaitUntil([&] {
+    GetGUIThreadInfo(GetWindowThreadProcessId(form, nullptr), &gui);
+    return gui.hwndFocus == Control(kIdLog);
+  }, kWindowTimeout));
+  EXPECT_FALSE(TRegistry(HKEY_LOCAL_MACHINE, KEY_READ).OpenKey(footprint::kUninstallKey, false));
+}
+
+TEST_F(SetupProcess, ALastRunPathThatIsNotTextIsReportedAndTheDefaultKept) {
+  HKEY key;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, footprint::kSettingsKey + 1, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                            nullptr), ERROR_SUCCESS);
+  DWORD number = 5;
+  RegSetValueExA(key, "LastRunPath", 0, REG_DWORD, reinterpret_cast<BYTE*>(&number), sizeof number);
+  RegCloseKey(key);
+  const std::string setup = CopySetupAs(TestDir(), "SETUP.EXE");
+  ASSERT_TRUE(process.Start(setup));
+  HWND box = WaitForMessageBox(process.Id(), kWindowTimeout);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(MessageBoxText(box), "Invalid data type for 'LastRunPath'");
+  PressMessageBoxButton(box, IDOK);
+  form = WaitForWindow(process.Id(), "TForm1", "Oxbarrow Setup", kWindowTimeout);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(WindowText(Control(kIdDestination)), footprint::kDefaultDestination);
+}
+
+TEST_F(SetupProcess, ThePickerAsksBeforeCreatingAFolderThatDoesNotExist) {
+  const std::string setup = CopySetupAs(TestDir(), "SETUP.EXE");
+  ASSERT_NE(Start(setup), nullptr);
+  SetText(Control(kIdDestination), TestDir());
+  Click(Control(kIdDestinationBrowse));
+  HWND picker = WaitForWindow(process.Id(), "TSelectDirDlg", "Select Directory", kWindowTimeout);
+  ASSERT_NE(picker, nullptr);
+  SaveScreenshot(picker, "select-directory");
+  // It opened at the box's folder.
+  EXPECT_EQ(WindowText(FindControl(picker, kIdPickerPath)), TestDir());
+  const std::string wanted = TestDir() + "New Folder\\Below";
+  SetText(FindControl(picker, kIdPickerName), wanted);
+
+  Click(FindControl(picker, kIdPickerOk));
+  HWND question = WaitForMessageBox(process.Id(), kWindowTimeout);
+  ASSERT_NE(question, nullptr);
+  EXPECT_EQ(MessageBoxText(question), "The specified directory does not exist. Create it?");
+  PressMessageBoxButton(question, IDNO);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(question); }, kWindowTimeout));
+  EXPECT_TRUE(IsWindowVisible(picker));  // No keeps the picker open
+  EXPECT_FALSE(FolderExists(wanted));
+
+  Click(FindControl(picker, kIdPickerOk));
+  question = WaitForMessageBox(process.Id(), kWindowTimeout);
+  ASSERT_NE(question, nullptr);
+  PressMessageBoxButton(question, IDYES);
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(Control(kIdDestination)) == wanted; }, kWindowTimeout));
+  EXPECT_TRUE(FolderExists(wanted));
+}
+
+}  // namespace
