@@ -1,0 +1,156 @@
+// The setup window created inside the test process: its layout, its path box rules and its
+// preset from the product's settings.
+#include <gtest/gtest.h>
+
+#include "control_ids.h"
+#include "footprint.h"
+#include "rtl/registry.h"
+#include "setup/setup_window_rules.h"
+#include "setup/win01.h"
+#include "test_support.h"
+#include "ui/controls.h"
+
+namespace {
+
+class SetupWindow : public testing::Test {
+protected:
+  static void SetUpTestSuite() { RegisterControlClasses(); }
+  void SetUp() override { TRegistry(HKEY_CURRENT_USER).DeleteKey(footprint::kSettingsKey); }
+  void TearDown() override { TRegistry(HKEY_CURRENT_USER).DeleteKey(footprint::kSettingsKey); }
+  static void SetLastRunPath(const std::string& value) {
+    TRegistry reg(HKEY_CURRENT_USER);
+    ASSERT_TRUE(reg.OpenKey(footprint::kSettingsKey, true));
+    reg.WriteString(footprint::kLastRunPathValue, value);
+  }
+};
+
+struct Placement {
+  int id;
+  Bounds bounds;  // width 0: sized to its text
+};
+
+TEST_F(SetupWindow, ControlsSitWhereTheLayoutPutsThem) {
+  TForm1 form;
+  RECT client;
+  GetClientRect(form.Handle(), &client);
+  EXPECT_EQ(client.right, 782);
+  EXPECT_EQ(client.bottom, 563);
+  const Placement placements[] = {
+      {kIdBanner, {0, 0, 782, 132}},         {kIdUtilitiesHeading, {24, 134, 0, 0}},
+      {kIdUtilityFirst, {32, 152, 0, 0}},    {kIdUtilityLast, {32, 408, 0, 0}},
+      {kIdDescription, {24, 72, 745, 41}},   {kIdRedistributionNote, {24, 440, 0, 0}},
+      {kIdRightsNotice, {24, 472, 0, 0}},    {kIdProductPicture, {496, 184, 250, 149}},
+      {kIdLog, {500, 215, 240, 101}},        {kIdProgress, {500, 319, 239, 9}},
+      {kIdPanel, {0, 514, 782, 49}},         {kIdDestinationLabel, {16, 20, 0, 0}},
+      {kIdDestination, {112, 16, 257, 20}},  {kIdInstall, {396, 14, 97, 27}},
+      {kIdUpdate, {500, 14, 97, 27}},        {kIdExit, {644, 14, 97, 27}},
+  };
+  for (const Placement& p : placements) {
+    HWND control = FindControl(form.Handle(), p.id);
+    ASSERT_NE(control, nullptr) << p.id;
+    RECT rect = ChildRect(control);
+    EXPECT_EQ(rect.left, p.bounds.left) << p.id;
+    EXPECT_EQ(rect.top, p.bounds.top) << p.id;
+    if (p.bounds.width != 0) {
+      EXPECT_EQ(rect.right - rect.left, p.bounds.width) << p.id;
+      EXPECT_EQ(rect.bottom - rect.top, p.bounds.height) << p.id;
+    }
+  }
+  for (int id = kIdUtilityFirst; id <= kIdUtilityLast; ++id)
+    EXPECT_EQ(ChildRect(FindControl(form.Handle(), id)).top, 152 + 16 * (id - kIdUtilityFirst));
+}
+
+TEST_F(SetupWindow, StartsWithTheDefaultPathAndWithoutLogOrBar) {
+  TForm1 form;
+  EXPECT_EQ(form.DirectoryEdit1->Text(), "C:\\Program Files\\Ambergrove\\Oxbarrow");
+  EXPECT_FALSE(form.Memo1->Visible());
+  EXPECT_FALSE(form.ProgressBar1->Visible());
+  EXPECT_FALSE(form.Label18->Visible());
+  EXPECT_FALSE(form.UtilityLabels[7]->Visible());  // Label9
+  EXPECT_EQ(form.InstallBtn->Text(), "&Install");
+  EXPECT_EQ(form.UpGradeBtn->Text(), "&Update");
+  EXPECT_EQ(form.ExitBtn->Text(), "&Exit");
+  EXPECT_EQ(form.Label17->Text(), "Destination Path :");
+  EXPECT_EQ(form.ProgressBar1->Max(), 100);
+  // A caption bar without a system menu, hence without buttons.
+  EXPECT_EQ(GetWindowLongPtrA(form.Handle(), GWL_STYLE) & WS_SYSMENU, 0);
+  EXPECT_NE(GetWindowLongPtrA(form.Handle(), GWL_STYLE) & WS_CAPTION, 0);
+}
+
+TEST_F(SetupWindow, TabGoesThroughThePanelThenTheLog) {
+  TForm1 form;
+  form.Show();
+  form.Memo1->SetVisible(true);
+  std::vector<int> order;
+  HWND item = GetNextDlgTabItem(form.Handle(), nullptr, FALSE);
+  for (int i = 0; i < 6 && item != nullptr; ++i) {
+    order.push_back(GetDlgCtrlID(item));
+    item = GetNextDlgTabItem(form.Handle(), item, FALSE);
+  }
+  EXPECT_EQ(order, (std::vector<int>{kIdInstall, kIdUpdate, kIdDestination, kIdExit, kIdLog, kIdInstall}));
+}
+
+struct LastRunPathCase {
+  const char* value;  // nullptr: no value at all
+  const char* expected;
+};
+
+void PrintTo(const LastRunPathCase& c, std::ostream* out) { *out << (c.value ? c.value : "(none)"); }
+
+class SetupWindowPreset : public SetupWindow, public testing::WithParamInterface<LastRunPathCase> {};
+
+TEST_P(SetupWindowPreset, TakesTheFolderOfTheProductsLastRunPath) {
+  if (GetParam().value != nullptr) SetLastRunPath(GetParam().value);
+  TForm1 form;
+  EXPECT_EQ(form.DirectoryEdit1->Text(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SetupWindowPreset,
+                         testing::Values(LastRunPathCase{"D:\\Tools\\Oxbarrow\\Oxbarrow.exe", "D:\\Tools\\Oxbarrow\\"},
+                                         LastRunPathCase{"E:Oxbarrow.exe", "E:"},
+                                         LastRunPathCase{"Oxbarrow.exe", ""}, LastRunPathCase{"", ""},
+                                         LastRunPathCase{nullptr, "C:\\Program Files\\Ambergrove\\Oxbarrow"}));
+
+TEST_F(SetupWindow, LeavingThePathBoxNormalisesIt) {
+  TForm1 form;
+  form.Show();
+  auto leave = [&](const std::string& typed) {
+    form.DirectoryEdit1->SetFocus();
+    form.DirectoryEdit1->SetText(typed);
+    form.ExitBtn->SetFocus();
+    return form.DirectoryEdit1->Text();
+  };
+  EXPECT_EQ(leave(""), "C:\\Oxbarrow\\");
+  EXPECT_EQ(leave("  \t D:\\X  "), "D:\\X\\");
+  EXPECT_EQ(leave("C:\\A\\B\\..\\.\\C"), "C:\\A\\C\\");
+  char current[MAX_PATH];
+  GetCurrentDirectoryA(sizeof current, current);
+  EXPECT_EQ(leave("Apps"), std::string(current) + "\\Apps\\");
+}
+
+TEST(DestinationRules, LongTextsStayAsTyped) {
+  const std::string tooLong = "C:\\" + std::string(300, 'x');
+  EXPECT_EQ(NormalizeDestination(tooLong), tooLong + "\\");
+}
+
+struct ScreenCase {
+  int screenWidth, screenHeight, windowWidth, windowHeight;
+  bool maximize;
+};
+
+TEST(DestinationRules, MaximisesOnlyWhenBothSidesDoNotFitNinetyPercent) {
+  const ScreenCase cases[] = {
+      {800, 600, 790, 592, true},     // the usual outer size of the window
+      {1024, 768, 790, 592, false},
+      {800, 1024, 790, 592, false},   // tall enough
+      {1024, 600, 790, 592, false},   // wide enough
+      {875, 600, 788, 592, false},    // 787.5 rounds to 788 (even): not less
+      {885, 600, 797, 592, true},     // 796.5 rounds to 796 (even): less
+      {880, 658, 793, 593, true},     // 792 exactly; 592.2 -> 592
+  };
+  for (const ScreenCase& c : cases)
+    EXPECT_EQ(ShouldMaximize(c.screenWidth, c.screenHeight, c.windowWidth, c.windowHeight), c.maximize)
+        << c.screenWidth << "x" << c.screenHeight << " window " << c.windowWidth << "x" << c.windowHeight;
+}
+
+}  // namespace
