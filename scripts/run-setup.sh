@@ -17,7 +17,8 @@ if [ -n "${DISPLAY:-}" ]; then
   ox_ensure_wineserver
   exec "$OX_WINE64" "$setup" "$@"
 fi
-export OX_SCREEN=1024x768x24
+export OX_SCREEN=${OX_SCREEN:-1024x768x24}
+"$OX_WINESERVER" -k </dev/null >/dev/null 2>&1 || true  # Wine's desktop then takes this display's size
 ox_ensure_display "$build/xvfb-main"
 ox_ensure_wineserver
 "$OX_WINE64" "$setup" "$@" </dev/null >/dev/null 2>&1 &

@@ -34,7 +34,7 @@ void TControl::SetFont(HFONT font) { SendMessageA(handle_, WM_SETFONT, reinterpr
 
 void TControl::CreateHandlePx(HWND parent, const char* windowClass, const char* text, DWORD style,
                               DWORD exStyle, int id, const RECT& rect) {
-  handle_ = CreateWindowExA(exStyle, windowClass, text, style | WS_CHILD, rect.left, rect.top,
+  handle_ = CreateWindowExA(exStyle, windowClass, text, style | WS_CHILD | WS_CLIPSIBLINGS, rect.left, rect.top,
                             rect.right - rect.left, rect.bottom - rect.top, parent,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Application.Instance(), nullptr);
   if (handle_ == nullptr) throw Exception("Cannot create a window");
