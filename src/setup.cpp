@@ -7,6 +7,7 @@
 #include "program_start.h"
 #include "rtl/strings.h"
 #include "setup/win01.h"
+#include "setup/win03.h"
 #include "ui/application.h"
 #include "ui/controls.h"
 #include "uninstall/uninstal.h"
@@ -28,6 +29,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     if (IsSetupRoleName(exeName)) {
       Form1 = new TForm1;
       Application.SetMainForm(Form1);
+      Form3 = new TForm3(Form1->Handle());
       Form1->Show();
     } else {
       UninstDlg = new TUninstDlg;

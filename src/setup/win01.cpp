@@ -8,6 +8,7 @@
 #include "rtl/registry.h"
 #include "rtl/strings.h"
 #include "setup/setup_window_rules.h"
+#include "setup/win03.h"
 #include "ui/application.h"
 #include "ui/artwork.h"
 
@@ -171,8 +172,9 @@ void TForm1::ShowWarning(const std::string& text) {
   Memo1->SetFocus();
 }
 
-void TForm1::CompleteSetup(SetupMode, const std::string&) {
+void TForm1::CompleteSetup(SetupMode mode, const std::string& destination) {
   Memo1->Flush();
+  if (Form3 != nullptr) Form3->FinishSetup(mode, destination);
   if (!KeepOpenRequested()) Close();
 }
 

@@ -72,38 +72,6 @@ TEST_F(ShellFoldersTest, AValueThatIsNotTextRaisesTheDataTypeError) {
   }
 }
 
-struct LinkFields {
-  std::string path, workingFolder, description, arguments, iconFile;
-  int iconIndex = -1;
-};
-
-LinkFields ReadLink(const std::string& linkFile) {
-  LinkFields fields;
-  IShellLinkA* link = nullptr;
-  EXPECT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                         reinterpret_cast<void**>(&link))));
-  IPersistFile* file = nullptr;
-  link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
-  std::wstring wide(linkFile.begin(), linkFile.end());
-  if (SUCCEEDED(file->Load(wide.c_str(), STGM_READ))) {
-    char text[MAX_PATH * 2] = {};
-    link->GetPath(text, sizeof text, nullptr, SLGP_RAWPATH);
-    fields.path = text;
-    link->GetWorkingDirectory(text, sizeof text);
-    fields.workingFolder = text;
-    link->GetDescription(text, sizeof text);
-    fields.description = text;
-    link->GetArguments(text, sizeof text);
-    fields.arguments = text;
-    text[0] = 0;
-    link->GetIconLocation(text, sizeof text, &fields.iconIndex);
-    fields.iconFile = text;
-  }
-  file->Release();
-  link->Release();
-  return fields;
-}
-
 class ShortcutTest : public testing::Test {
 protected:
   void SetUp() override { CoInitialize(nullptr); }
@@ -115,7 +83,7 @@ TEST_F(ShortcutTest, WritesTargetWorkingFolderDescriptionAndNoIconOfItsOwn) {
   WriteFileBytes(dir + "Oxbarrow.exe", "MZ");
   CreateShortcut(dir + "Oxbarrow.exe", dir + "Oxbarrow.lnk", dir, "Oxbarrow application");
   ASSERT_TRUE(FileExists(dir + "Oxbarrow.lnk"));
-  LinkFields link = ReadLink(dir + "Oxbarrow.lnk");
+  ShortcutFields link = ReadShortcut(dir + "Oxbarrow.lnk");
   EXPECT_EQ(link.path, dir + "Oxbarrow.exe");
   EXPECT_EQ(link.workingFolder, dir);
   EXPECT_EQ(link.description, "Oxbarrow application");
@@ -127,7 +95,7 @@ TEST_F(ShortcutTest, OverwritesAndTakesArgumentsAndIconWhenGiven) {
   const std::string dir = TestDir();
   CreateShortcut(dir + "a.exe", dir + "x.lnk", dir, "first");
   CreateShortcut(dir + "b.exe", dir + "x.lnk", dir, "second", "/t", dir + "icon.ico");
-  LinkFields link = ReadLink(dir + "x.lnk");
+  ShortcutFields link = ReadShortcut(dir + "x.lnk");
   EXPECT_EQ(link.path, dir + "b.exe");
   EXPECT_EQ(link.description, "second");
   EXPECT_EQ(link.arguments, "/t");

@@ -1,10 +1,13 @@
 // The real SETUP.EXE as its own process, driven only through its windows.
 #include <gtest/gtest.h>
 
+#include <objbase.h>
+
 #include <algorithm>
 
 #include "control_ids.h"
 #include "footprint.h"
+#include "helpers/process.h"
 #include "rtl/registry.h"
 #include "test_support.h"
 
@@ -46,9 +49,14 @@ protected:
   void SetUp() override {
     TRegistry(HKEY_LOCAL_MACHINE).DeleteKey(footprint::kUninstallKey);
     TRegistry(HKEY_CURRENT_USER).DeleteKey(footprint::kSettingsKey);
+    CoInitialize(nullptr);
+    folders = std::make_unique<RedirectedShellFolders>(TestDir());
   }
   void TearDown() override {
     process.Kill();
+    CloseProduct();
+    folders.reset();
+    CoUninitialize();
     TRegistry(HKEY_LOCAL_MACHINE).DeleteKey(footprint::kUninstallKey);
     TRegistry(HKEY_CURRENT_USER).DeleteKey(footprint::kSettingsKey);
   }
@@ -64,8 +72,38 @@ protected:
     return WaitUntil([&] { auto lines = SplitLines(Log()); return !lines.empty() && lines.back() == line; }, kRunTimeout);
   }
 
+  // The completion dialog, once a run has succeeded.
+  HWND WaitForCompletion() { return WaitForWindow(process.Id(), "TForm3", "Setup complete", kWindowTimeout); }
+  static bool Checked(HWND dialog, int id) {
+    return SendMessageA(FindControl(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  }
+  static void SetChecked(HWND dialog, int id, bool checked) {
+    SendMessageA(FindControl(dialog, id), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+  }
+  static void CloseProduct() {
+    HWND product = WaitForAnyWindow("OxbarrowStandIn", "Oxbarrow", 0);
+    if (product == nullptr) return;
+    DWORD id = 0;
+    GetWindowThreadProcessId(product, &id);
+    HANDLE handle = OpenProcess(SYNCHRONIZE, FALSE, id);
+    PostMessageA(product, WM_CLOSE, 0, 0);
+    WaitForSingleObject(handle, 10000);
+    CloseHandle(handle);
+  }
+  void ExpectGroupAndDesktopShortcuts(const std::string& dest) {
+    // The shortcuts are written once the dialog has gone.
+    WaitUntil([&] { return FileExists(folders->Programs() + "Oxbarrow\\UnInstall.lnk"); }, kWindowTimeout);
+    EXPECT_EQ(ReadShortcut(folders->Desktop() + "Oxbarrow.lnk").path, dest + "Oxbarrow.exe");
+    for (const char* name : {"Oxbarrow.lnk", "Help.lnk", "UnInstall.lnk"}) {
+      ShortcutFields link = ReadShortcut(folders->Programs() + "Oxbarrow\\" + name);
+      EXPECT_TRUE(link.loaded) << name;
+      EXPECT_EQ(link.workingFolder, dest) << name;
+    }
+  }
+
   ChildProcess process;
   HWND form = nullptr;
+  std::unique_ptr<RedirectedShellFolders> folders;
 };
 
 TEST_F(SetupProcess, InstallsTheSampleDistributionThenAnUpdateKeepsTheUsersFiles) {
@@ -78,8 +116,18 @@ TEST_F(SetupProcess, InstallsTheSampleDistributionThenAnUpdateKeepsTheUsersFiles
 
   SetText(Control(kIdDestination), dest.substr(0, dest.size() - 1));  // the run adds the backslash
   Click(Control(kIdInstall));
-  ASSERT_TRUE(WaitForLogLine("Done")) << Log();
+  HWND completion = WaitForCompletion();
+  ASSERT_NE(completion, nullptr) << Log();
+  EXPECT_TRUE(Checked(completion, kIdDesktopIcon));
+  EXPECT_TRUE(Checked(completion, kIdProgramGroup));
+  EXPECT_TRUE(Checked(completion, kIdRunNow));
+  SaveScreenshot(completion, "completion-dialog");
   SaveScreenshot(form, "setup-window-after-install");
+  SetChecked(completion, kIdRunNow, false);
+  Click(FindControl(completion, kIdFinish));
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(completion); }, kWindowTimeout));
+  ExpectGroupAndDesktopShortcuts(dest);
+
   EXPECT_EQ(SplitLines(Log()), ExpectedLog(manifest, dest));
   EXPECT_EQ(WindowText(Control(kIdDestination)), dest);
   EXPECT_EQ(ReadFileBytes(dest + "doc\\English\\contents.htm"), ReadFileBytes(dist + "doc\\English\\contents.htm"));
@@ -97,7 +145,14 @@ TEST_F(SetupProcess, InstallsTheSampleDistributionThenAnUpdateKeepsTheUsersFiles
   DeleteFileA((dest + "SENTRIES.LST").c_str());
   ASSERT_TRUE(IsWindowEnabled(Control(kIdUpdate)));
   Click(Control(kIdUpdate));
-  ASSERT_TRUE(WaitUntil([&] { return SplitLines(Log()).size() > 1 && SplitLines(Log()).back() == "Done"; }, kRunTimeout));
+  completion = WaitForCompletion();
+  ASSERT_NE(completion, nullptr) << Log();
+  // After an update the shortcut choices start cleared; "Run Oxbarrow now" stays as it was left.
+  EXPECT_FALSE(Checked(completion, kIdDesktopIcon));
+  EXPECT_FALSE(Checked(completion, kIdProgramGroup));
+  EXPECT_FALSE(Checked(completion, kIdRunNow));
+  Click(FindControl(completion, kIdFinish));
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(completion); }, kWindowTimeout));
   Lines kept = {"OXBARROW.INI", "MACHINES.LST", "SWEEPERS.LST", "ENDPOINT.LST", "CLOCKSRC.LST", "sieve.lst",
                 "Domains.lst", "dgprobe.lst", "sentries.log", "Samples\\postman.ini", "Samples\\postman.msg"};
   EXPECT_EQ(SplitLines(Log()), ExpectedLog(manifest, dest, kept));
@@ -107,6 +162,48 @@ TEST_F(SetupProcess, InstallsTheSampleDistributionThenAnUpdateKeepsTheUsersFiles
 
   Click(Control(kIdExit));
   EXPECT_EQ(process.Wait(kWindowTimeout), 0);
+}
+
+TEST_F(SetupProcess, WithoutKeepOpenTheProgramEndsAfterTheDialogClosedFromItsFrame) {
+  const std::string dist = BuildDir() + "dist\\";
+  const std::string dest = TestDir() + "Product Folder\\";
+  ASSERT_NE(Start(dist + "SETUP.EXE", ""), nullptr);
+  SetText(Control(kIdDestination), dest);
+  Click(Control(kIdInstall));
+  HWND completion = WaitForCompletion();
+  ASSERT_NE(completion, nullptr) << Log();
+  PostMessageA(completion, WM_CLOSE, 0, 0);
+  EXPECT_EQ(process.Wait(kRunTimeout), 0);
+  ExpectGroupAndDesktopShortcuts(dest);
+  HWND product = WaitForAnyWindow("OxbarrowStandIn", "Oxbarrow", kWindowTimeout);
+  ASSERT_NE(product, nullptr);
+  SaveScreenshot(product, "stand-in-product");
+}
+
+TEST_F(SetupProcess, RunNowWithoutTheProductShowsTheSystemsTextAndKeepOpenStays) {
+  const std::string dist = TestDir() + "dist\\";
+  CreateDirectoryA(dist.c_str(), nullptr);
+  const std::string setup = CopySetupAs(dist, "SETUP.EXE");
+  WriteFileBytes(dist + "setup.ini", "0\r\nD\r\n");
+  ASSERT_NE(Start(setup), nullptr);
+  SetText(Control(kIdDestination), TestDir() + "Dest");
+  Click(Control(kIdInstall));
+  HWND completion = WaitForCompletion();
+  ASSERT_NE(completion, nullptr) << Log();
+  SetChecked(completion, kIdDesktopIcon, false);
+  SetChecked(completion, kIdProgramGroup, false);
+  Click(FindControl(completion, kIdFinish));
+  HWND box = WaitForMessageBox(process.Id(), kWindowTimeout);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(WindowText(box), "Setup");
+  const std::string missing = SystemErrorText(ERROR_FILE_NOT_FOUND);
+  ASSERT_FALSE(missing.empty());
+  EXPECT_EQ(MessageBoxText(box), "Error : " + missing);
+  PressMessageBoxButton(box, IDOK);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }, kWindowTimeout));
+  EXPECT_EQ(process.Wait(1000), -1) << "the setup window stays open with /t";
+  EXPECT_TRUE(IsWindowEnabled(Control(kIdInstall)));
+  EXPECT_FALSE(FileExists(folders->Desktop() + "Oxbarrow.lnk"));
 }
 
 TEST_F(SetupProcess, MissingManifestShowsFileNotFoundAndLeavesTheWindowUsable) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <objbase.h>
+#include <shlobj.h>
+
 #include <cstdio>
 
 #ifndef OX_BUILD_DIR
@@ -118,7 +121,7 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM param) {
   auto* query = reinterpret_cast<WindowQuery*>(param);
   DWORD owner = 0;
   GetWindowThreadProcessId(window, &owner);
-  if (owner != query->processId || !IsWindowVisible(window)) return TRUE;
+  if ((query->processId != 0 && owner != query->processId) || !IsWindowVisible(window)) return TRUE;
   char text[256];
   if (query->windowClass != nullptr) {
     GetClassNameA(window, text, sizeof text);
@@ -260,4 +263,75 @@ void CopyTree(const std::string& from, const std::string& to) {
       CopyFileA((from + "\\" + name).c_str(), (to + "\\" + name).c_str(), FALSE);
   } while (FindNextFileA(search, &found));
   FindClose(search);
+}
+
+HWND WaitForAnyWindow(const char* windowClass, const char* caption, DWORD milliseconds) {
+  return WaitForWindow(0, windowClass, caption, milliseconds);
+}
+
+static const char kShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+
+static std::string ReadShellFolder(const char* name) {
+  char value[MAX_PATH] = {};
+  DWORD size = sizeof value;
+  HKEY key;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, kShellFolders, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+    RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size);
+    RegCloseKey(key);
+  }
+  return value;
+}
+
+static void WriteShellFolder(const char* name, const std::string& value) {
+  HKEY key;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, kShellFolders, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) ==
+      ERROR_SUCCESS) {
+    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>(value.size() + 1));
+    RegCloseKey(key);
+  }
+}
+
+RedirectedShellFolders::RedirectedShellFolders(const std::string& root)
+    : desktop_(root + "Desktop\\"), programs_(root + "Start Menu\\Programs\\"),
+      oldDesktop_(ReadShellFolder("Desktop")), oldPrograms_(ReadShellFolder("Programs")) {
+  CreateDirectoryA(desktop_.c_str(), nullptr);
+  CreateDirectoryA((root + "Start Menu").c_str(), nullptr);
+  CreateDirectoryA(programs_.c_str(), nullptr);
+  WriteShellFolder("Desktop", desktop_.substr(0, desktop_.size() - 1));
+  WriteShellFolder("Programs", programs_.substr(0, programs_.size() - 1));
+}
+
+RedirectedShellFolders::~RedirectedShellFolders() {
+  WriteShellFolder("Desktop", oldDesktop_);
+  WriteShellFolder("Programs", oldPrograms_);
+}
+
+ShortcutFields ReadShortcut(const std::string& linkFile) {
+  ShortcutFields fields;
+  IShellLinkA* link = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                              reinterpret_cast<void**>(&link))))
+    return fields;
+  IPersistFile* file = nullptr;
+  link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
+  std::wstring wide(linkFile.begin(), linkFile.end());
+  if (SUCCEEDED(file->Load(wide.c_str(), STGM_READ))) {
+    fields.loaded = true;
+    char text[MAX_PATH * 2] = {};
+    link->GetPath(text, sizeof text, nullptr, SLGP_RAWPATH);
+    fields.path = text;
+    link->GetWorkingDirectory(text, sizeof text);
+    fields.workingFolder = text;
+    link->GetDescription(text, sizeof text);
+    fields.description = text;
+    link->GetArguments(text, sizeof text);
+    fields.arguments = text;
+    text[0] = 0;
+    link->GetIconLocation(text, sizeof text, &fields.iconIndex);
+    fields.iconFile = text;
+  }
+  file->Release();
+  link->Release();
+  return fields;
 }

@@ -74,5 +74,30 @@ void PressMessageBoxButton(HWND box, int buttonId);
 std::vector<std::string> SplitLines(const std::string& text);
 // Copies a folder tree.
 void CopyTree(const std::string& from, const std::string& to);
+// Points the current user's "Shell Folders" values Desktop and Programs at folders of the
+// test (created here) and puts the old values back when it goes.
+class RedirectedShellFolders {
+public:
+  explicit RedirectedShellFolders(const std::string& root);
+  ~RedirectedShellFolders();
+  const std::string& Desktop() const { return desktop_; }    // with a trailing backslash
+  const std::string& Programs() const { return programs_; }  // with a trailing backslash
+
+private:
+  std::string desktop_, programs_, oldDesktop_, oldPrograms_;
+};
+
+// The fields of a shortcut file, read back through the shell (the component object system
+// must be initialised on the calling thread).
+struct ShortcutFields {
+  bool loaded = false;
+  std::string path, workingFolder, description, arguments, iconFile;
+  int iconIndex = -1;
+};
+ShortcutFields ReadShortcut(const std::string& linkFile);
+
+// A visible top-level window of any process with the given class and caption.
+HWND WaitForAnyWindow(const char* windowClass, const char* caption, DWORD milliseconds);
+
 // Saves a screenshot of the window into the build's artefact folder under the given name.
 void SaveScreenshot(HWND window, const std::string& name);

@@ -1,0 +1,29 @@
+#include "setup/completion.h"
+
+#include <windows.h>
+
+#include "footprint.h"
+#include "helpers/directory.h"
+#include "helpers/process.h"
+#include "helpers/shell.h"
+
+std::string CarryOutCompletion(const CompletionChoices& choices, const std::string& destination) {
+  namespace fp = footprint;
+  const std::string product = destination + fp::kProductExe;
+  if (choices.desktopIcon)
+    CreateShortcut(product, GetDesktopFolder() + fp::kDesktopLink, destination, fp::kDesktopLinkDescription);
+  if (choices.programGroup) {
+    const std::string programs = GetProgramsFolder();
+    MakePath(programs + fp::kProgramGroup);
+    CreateShortcut(product, programs + fp::kGroupProductLink, destination, fp::kGroupProductDescription);
+    CreateShortcut(destination + fp::kHelpPage, programs + fp::kGroupHelpLink, destination,
+                   fp::kGroupHelpDescription);
+    CreateShortcut(destination + fp::kUninstallerExe, programs + fp::kGroupUninstallLink, destination,
+                   fp::kGroupUninstallDescription);
+  }
+  if (choices.runNow && !RunProgram("\"" + product + "\"", destination, false, SW_SHOWNORMAL)) {
+    const DWORD code = GetLastError();
+    return "Error : " + SystemErrorText(code);
+  }
+  return std::string();
+}
