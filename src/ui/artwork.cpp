@@ -144,6 +144,6 @@ void PaintSidePicture(HDC dc, const RECT& area) {
   VerticalGradient(dc, area, kDeepBlue, kNight);
   RECT motif = {area.left + Scale(10), area.top + Scale(70), area.right - Scale(10), area.bottom - Scale(20)};
   DrawNetwork(dc, motif, kTeal, RGB(0, 60, 90), kAqua, Scale(4));
-  Text(dc, "Oxbarrow", area.left + Scale(10), area.top + Scale(14), "Arial", 22, FW_BOLD, RGB(255, 255, 255));
+  Text(dc, "Oxbarrow", area.left + Scale(9), area.top + Scale(14), "Arial", 19, FW_BOLD, RGB(255, 255, 255));
   Text(dc, "by Ambergrove", area.left + Scale(12), area.top + Scale(40), "Arial", 12, FW_NORMAL, kAqua, true);
 }
