@@ -1,9 +1,83 @@
 #include "uninstall/uninstal.h"
 
+#include "control_ids.h"
+#include "program_start.h"
+#include "ui/artwork.h"
+#include "uninstall/self_removal.h"
+
 TUninstDlg* UninstDlg = nullptr;
 
-TUninstDlg::TUninstDlg() {
-  CreateForm({"TUninstDlg", "UnInstall", 468, 200, WS_POPUP | WS_CAPTION | WS_SYSMENU,
-              WS_EX_DLGMODALFRAME, GetSysColor(COLOR_BTNFACE)});
-  FormCreate();
+namespace {
+constexpr COLORREF kResultGreen = RGB(0, 128, 0);
+constexpr COLORREF kResultRed = RGB(255, 0, 0);
+constexpr const char* kItemCaptions[kStepCount] = {"Program group ...", "Icon from desktop ...",
+                                                   "Program registry keys ...", "Program files ..."};
+constexpr int kItemTops[kStepCount] = {60, 79, 97, 116};
+}  // namespace
+
+TUninstDlg::TUninstDlg() : TUninstDlg(ProgramFolder) {}
+
+TUninstDlg::TUninstDlg(std::string programFolder) : programFolder_(std::move(programFolder)) {
+  CreateForm({"TUninstDlg", "UnInstall", 468, 200, WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME,
+              GetSysColor(COLOR_BTNFACE)});
+  const HWND h = Handle();
+  // Buttons first: their creation order is the tab order (Start, Cancel, Close).
+  StartBtn = std::make_unique<TButton>(h, kIdStart, "&Start", Bounds{172, 161, 109, 27}, Glyph::Start);
+  ExitBtn = std::make_unique<TButton>(h, kIdCancel, "Cancel", Bounds{308, 161, 109, 27}, Glyph::Cancel);
+  CloseBtn = std::make_unique<TButton>(h, kIdClose, "&Close", Bounds{244, 161, 109, 27}, Glyph::Close);
+  CloseBtn->SetVisible(false);
+  Image1 = std::make_unique<TImage>(h, kIdSidePicture, Bounds{14, 9, 118, 180}, PaintSidePicture);
+  Label2 = std::make_unique<TLabel>(h, kIdIntro, "This program will deinstall Oxbarrow from your computer.",
+                                    Bounds{168, 12, 0, 0}, TLabel::Style{});
+  Label3 = std::make_unique<TLabel>(h, kIdComponents, "The following components will be removed:",
+                                    Bounds{168, 29, 0, 0}, TLabel::Style{});
+  for (int i = 0; i < kStepCount; ++i) {
+    // Fixed widths, so the bold caption of a running step and the longest result fit.
+    ItemText[i] = std::make_unique<TLabel>(h, kIdItem1Text + i, kItemCaptions[i], Bounds{173, kItemTops[i], 118, 13},
+                                           TLabel::Style{});
+    TLabel::Style result;
+    result.textColor = kResultGreen;
+    ItemResult[i] = std::make_unique<TLabel>(h, kIdItem1Result + i, "Item", Bounds{293, kItemTops[i], 175, 13}, result);
+  }
+  Bevel1 = std::make_unique<TBevel>(h, kIdSeparator, Bounds{143, 147, 314, 2});
+  SetDefaultButton(StartBtn.get());
+  SetCancelButton(ExitBtn.get());
+  RunCreateHandler();
+}
+
+void TUninstDlg::FormCreate() {
+  for (auto& label : ItemResult) label->SetText("");
+  FilesRemoved = false;
+}
+
+void TUninstDlg::Command(int id, int code) {
+  if (code != BN_CLICKED) return;
+  if (id == kIdStart) StartBtnClick();
+  if (id == kIdCancel) ExitBtnClick();
+  if (id == kIdClose) Close();  // a Close button closes its window by itself
+}
+
+void TUninstDlg::ExitBtnClick() { Close(); }
+
+void TUninstDlg::StartBtnClick() {
+  ExitBtn->SetEnabled(false);
+  StartBtn->SetEnabled(false);
+  const bool removed = RunRemoval(*this, programFolder_);
+  ExitBtn->SetVisible(false);
+  StartBtn->SetVisible(false);
+  CloseBtn->SetVisible(true);
+  FilesRemoved = removed;
+}
+
+void TUninstDlg::StepStarted(RemovalStep step) { ItemText[step]->SetBold(true); }
+
+void TUninstDlg::StepFinished(RemovalStep step, const std::string& result) {
+  ItemResult[step]->SetText(result);
+  ItemText[step]->SetBold(false);
+  if (IsFailureResult(step, ItemResult[step]->Text())) ItemResult[step]->SetTextColor(kResultRed);
+}
+
+bool TUninstDlg::FormCloseQuery() {
+  if (FilesRemoved) StartSelfRemoval(programFolder_);
+  return true;
 }

@@ -1,0 +1,98 @@
+#include "uninstall/removal.h"
+
+#include "footprint.h"
+#include "helpers/shell.h"
+#include "rtl/file_utils.h"
+#include "rtl/registry.h"
+
+namespace {
+
+// The product files the uninstaller knows, relative to the product folder, in the order
+// they are deleted.
+constexpr const char* kInstalledFiles[] = {
+    "OXBARROW.EXE", "OXBARROW.INI", "SENTRIES.LST", "MACHINES.LST", "SWEEPERS.LST",
+    "ENDPOINT.LST", "CLOCKSRC.LST", "RISE.WAV",     "BELLS.WAV",    "FALL.WAV",
+    "sieve.lst",    "Domains.lst",  "dgprobe.lst",  "sentries.log",
+};
+constexpr const char* kLanguages[] = {"English", "Russian", "Spanish", "German",
+                                      "French",  "Italian", "Ukrainian", "Portuguese"};
+constexpr const char* kSampleFiles[] = {"Samples\\notify.exe", "Samples\\postman.exe", "Samples\\postman.ini",
+                                        "Samples\\postman.msg"};
+
+}  // namespace
+
+std::string RemoveProgramGroup() {
+  const std::string group = GetProgramsFolder() + footprint::kProgramGroupAsRemoved;
+  if (!IsFolder(group)) return "Skip (group is absent)";
+  return ClearFolder(group, true) ? "Ok" : "Error. Cannot delete program group";
+}
+
+std::string RemoveDesktopIcon() {
+  const std::string link = GetDesktopFolder() + footprint::kDesktopLinkAsRemoved;
+  if (!IsPlainFile(link)) return "Skip (icon is absent)";
+  return DeleteOneFile(link) ? "Ok" : "Error. Cannot delete icon";
+}
+
+bool RemoveUninstallKey() {
+  bool exists = TRegistry(HKEY_LOCAL_MACHINE, KEY_ALL_ACCESS).OpenKey(footprint::kUninstallKeyAsRemoved, false);
+  if (!exists) exists = TRegistry(HKEY_LOCAL_MACHINE, KEY_READ).OpenKeyReadOnly(footprint::kUninstallKeyAsRemoved);
+  if (!exists) return true;
+  return TRegistry(HKEY_LOCAL_MACHINE).DeleteKey(footprint::kUninstallKeyAsRemoved);
+}
+
+std::string RemoveRegistryEntry() { return RemoveUninstallKey() ? "Ok" : "Error. Cannot delete key"; }
+
+bool RemoveProgramFiles(const std::string& programFolder) {
+  const std::string& f = programFolder;
+  bool allGone = true;
+
+  DeleteFilesByMask(f + "DOC\\Images\\*.gif");
+  DeleteFilesByMask(f + "DOC\\Images\\*.jpg");
+  RemoveEmptyFolder(f + "DOC\\Images");
+  for (const char* language : kLanguages) {
+    const std::string examples = f + "DOC\\" + language + "\\Examples";
+    DeleteFilesByMask(examples + "\\*.htm");
+    RemoveEmptyFolder(examples);
+  }
+  for (const char* language : kLanguages) {
+    const std::string folder = f + "DOC\\" + language;
+    DeleteFilesByMask(folder + "\\*.htm");
+    RemoveEmptyFolder(folder);
+  }
+  RemoveEmptyFolder(f + "DOC");
+  if (IsFolder(f + "DOC\\")) allGone = false;
+
+  for (const char* name : kInstalledFiles) {
+    DeleteOneFile(f + name);
+    if (IsPlainFile(f + name)) allGone = false;
+  }
+
+  for (const char* name : kSampleFiles) DeleteOneFile(f + name);
+  RemoveEmptyFolder(f + "Samples");
+  if (IsFolder(f + "Samples")) allGone = false;
+  return allGone;
+}
+
+bool IsFailureResult(RemovalStep step, const std::string& result) {
+  return result.find(step == kStepProgramFiles ? "Warning" : "Error") != std::string::npos;
+}
+
+bool RunRemoval(RemovalHost& host, const std::string& programFolder) {
+  bool filesRemoved = false;
+  for (int i = 0; i < kStepCount; ++i) {
+    const auto step = static_cast<RemovalStep>(i);
+    host.StepStarted(step);
+    std::string result;
+    switch (step) {
+      case kStepProgramGroup: result = RemoveProgramGroup(); break;
+      case kStepDesktopIcon: result = RemoveDesktopIcon(); break;
+      case kStepRegistry: result = RemoveRegistryEntry(); break;
+      default:
+        filesRemoved = RemoveProgramFiles(programFolder);
+        result = filesRemoved ? "Ok" : "Warning : Cannot delete some files";
+        break;
+    }
+    host.StepFinished(step, result);
+  }
+  return filesRemoved;
+}

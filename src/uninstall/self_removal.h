@@ -1,0 +1,15 @@
+// The script that removes the uninstaller and the product folder once the uninstaller has
+// ended: a running program cannot delete its own file or the folder it runs from.
+#pragma once
+#include <string>
+
+// The script's seven lines (CR LF ended) for a product folder ending with a backslash.
+std::string SelfRemovalScript(const std::string& programFolder);
+
+// Writes the script into the temporary folder (replacing an older one) and starts it
+// hidden, without waiting, with the temporary folder as its current folder. A write error
+// raises EInOutError.
+void StartSelfRemoval(const std::string& programFolder);
+
+// The user's temporary folder, ending with a backslash.
+std::string TemporaryFolder();
