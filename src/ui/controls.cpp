@@ -294,4 +294,6 @@ TImage::TImage(HWND parent, int id, Bounds bounds, Painter painter) {
 
 TBevel::TBevel(HWND parent, int id, Bounds bounds) {
   CreateHandle(parent, "Static", "", WS_VISIBLE | SS_ETCHEDHORZ, 0, id, bounds);
+  // Wine widens an etched line by its edge when it is created; keep the size asked for.
+  SetWindowPos(handle_, nullptr, 0, 0, Scale(bounds.width), Scale(bounds.height), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -67,6 +67,7 @@ public:
   TLabel(HWND parent, int id, const char* text, Bounds bounds, Style style);
   ~TLabel() override;
   void SetTextColor(COLORREF color);
+  COLORREF TextColor() const { return textColor_; }
   void SetBold(bool bold);
   HBRUSH CtlColor(HDC dc) override;
 
