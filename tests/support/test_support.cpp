@@ -335,3 +335,21 @@ ShortcutFields ReadShortcut(const std::string& linkFile) {
   link->Release();
   return fields;
 }
+
+namespace {
+constexpr const char* kTemporaryVariables[2] = {"TMP", "TEMP"};
+}
+
+RedirectedTemporaryFolder::RedirectedTemporaryFolder(const std::string& folder) {
+  for (int i = 0; i < 2; ++i) {
+    char value[1024];
+    const DWORD length = GetEnvironmentVariableA(kTemporaryVariables[i], value, sizeof value);
+    if (length > 0 && length < sizeof value) saved_[i] = value;
+    SetEnvironmentVariableA(kTemporaryVariables[i], folder.c_str());
+  }
+}
+
+RedirectedTemporaryFolder::~RedirectedTemporaryFolder() {
+  for (int i = 0; i < 2; ++i)
+    SetEnvironmentVariableA(kTemporaryVariables[i], saved_[i].empty() ? nullptr : saved_[i].c_str());
+}

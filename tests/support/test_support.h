@@ -101,3 +101,14 @@ HWND WaitForAnyWindow(const char* windowClass, const char* caption, DWORD millis
 
 // Saves a screenshot of the window into the build's artefact folder under the given name.
 void SaveScreenshot(HWND window, const std::string& name);
+
+// Points this process's temporary folder (TMP and TEMP, inherited by the programs it
+// starts) at the given folder, with a trailing backslash, and back when it goes.
+class RedirectedTemporaryFolder {
+public:
+  explicit RedirectedTemporaryFolder(const std::string& folder);
+  ~RedirectedTemporaryFolder();
+
+private:
+  std::string saved_[2];
+};

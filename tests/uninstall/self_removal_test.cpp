@@ -27,35 +27,14 @@ TEST(SelfRemovalScript, DoublesPercentSignsSoNoVariableIsExpanded) {
   EXPECT_NE(script.find("rmdir \"D:\\100%% %%TEMP%%\"\r\n"), std::string::npos);
 }
 
-// Points this process's temporary folder (inherited by the programs it starts) at a
-// folder of the test, and back.
-class TemporaryFolderOfTest {
-public:
-  explicit TemporaryFolderOfTest(const std::string& folder) {
-    for (const char* name : {"TMP", "TEMP"}) {
-      char value[1024];
-      const DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
-      saved_.push_back(length > 0 && length < sizeof value ? value : "");
-      SetEnvironmentVariableA(name, folder.c_str());
-    }
-  }
-  ~TemporaryFolderOfTest() {
-    SetEnvironmentVariableA("TMP", saved_[0].empty() ? nullptr : saved_[0].c_str());
-    SetEnvironmentVariableA("TEMP", saved_[1].empty() ? nullptr : saved_[1].c_str());
-  }
-
-private:
-  std::vector<std::string> saved_;
-};
-
 TEST(SelfRemoval, WaitsForTheUninstallerThenRemovesItTheFolderAndItself) {
   const std::string temp = TestDir() + "temp\\";
   CreateDirectoryA(temp.c_str(), nullptr);
-  TemporaryFolderOfTest redirected(temp);
+  RedirectedTemporaryFolder redirected(temp);
   ASSERT_EQ(TemporaryFolder(), temp);
   // A folder name that would name another folder if '%' were not doubled.
   SetEnvironmentVariableA("OXVICTIM", "victim");
-  const std::string victim = TestDir() + "victim\\";
+  const std::string victim = TestDir() + "Oxbarrow victim\\";
   const std::string product = TestDir() + "Oxbarrow %OXVICTIM%\\";
   for (const std::string& folder : {victim, product}) {
     CreateDirectoryA(folder.c_str(), nullptr);
@@ -78,7 +57,7 @@ TEST(SelfRemoval, WaitsForTheUninstallerThenRemovesItTheFolderAndItself) {
 TEST(SelfRemoval, LeavesAFolderThatStillHoldsFiles) {
   const std::string temp = TestDir() + "temp\\";
   CreateDirectoryA(temp.c_str(), nullptr);
-  TemporaryFolderOfTest redirected(temp);
+  RedirectedTemporaryFolder redirected(temp);
   const std::string product = TestDir() + "Product\\";
   CreateDirectoryA(product.c_str(), nullptr);
   WriteFileBytes(product + "UnInstal.exe", "uninstaller");
@@ -90,7 +69,7 @@ TEST(SelfRemoval, LeavesAFolderThatStillHoldsFiles) {
 }
 
 TEST(SelfRemoval, AScriptThatCannotBeWrittenRaisesAnInOutError) {
-  TemporaryFolderOfTest redirected(TestDir() + "no such folder\\");
+  RedirectedTemporaryFolder redirected(TestDir() + "no such folder\\");
   const std::string product = TestDir() + "Product\\";
   CreateDirectoryA(product.c_str(), nullptr);
   WriteFileBytes(product + "UnInstal.exe", "uninstaller");
