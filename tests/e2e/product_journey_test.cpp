@@ -139,11 +139,11 @@ TEST_F(ProductJourney, InstallRunUpdateAndUninstall) {
   HWND product = WaitForStandInProduct(kWindowTimeout);
   ASSERT_NE(product, nullptr);
   SaveScreenshot(product, "journey-3-product");
-  {
+  EXPECT_TRUE(WaitUntil([&] {
     TRegistry settings(HKEY_CURRENT_USER, KEY_READ);
-    ASSERT_TRUE(settings.OpenKey(footprint::kSettingsKey, false));
-    EXPECT_EQ(settings.ReadString(footprint::kLastRunPathValue), dest + "Oxbarrow.exe");
-  }
+    return settings.OpenKey(footprint::kSettingsKey, false) &&
+           settings.ReadString(footprint::kLastRunPathValue) == dest + "Oxbarrow.exe";
+  }, kWindowTimeout));
   EXPECT_EQ(ReadShortcut(folders->Desktop() + "Oxbarrow.lnk").path, dest + "Oxbarrow.exe");
   EXPECT_EQ(ReadShortcut(folders->Programs() + "Oxbarrow\\UnInstall.lnk").path, dest + "UnInstal.exe");
   EXPECT_EQ(ReadShortcut(folders->Programs() + "Oxbarrow\\Help.lnk").path, dest + "doc\\English\\contents.htm");
