@@ -65,7 +65,7 @@ private:
   void Layout();
   void Scroll(int bar, int request);
 
-  std::vector<Placed> content_;  // everything above the panel, in 96-dpi positions
+  std::vector<Placed> content_;  // everything above the panel, in pixels while not scrolled
   int scrollX_ = 0, scrollY_ = 0;
 };
 

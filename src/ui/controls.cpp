@@ -44,7 +44,9 @@ void TControl::CreateHandlePx(HWND parent, const char* windowClass, const char* 
 
 void TControl::CreateHandle(HWND parent, const char* windowClass, const char* text, DWORD style,
                             DWORD exStyle, int id, const Bounds& b) {
-  RECT rect = {Scale(b.left), Scale(b.top), Scale(b.left + b.width), Scale(b.top + b.height)};
+  // The size scales by itself rather than as the distance of two scaled edges, so a control
+  // keeps its scaled size wherever it sits (a label of the font's height stays that tall).
+  RECT rect = {Scale(b.left), Scale(b.top), Scale(b.left) + Scale(b.width), Scale(b.top) + Scale(b.height)};
   CreateHandlePx(parent, windowClass, text, style, exStyle, id, rect);
 }
 

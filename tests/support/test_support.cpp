@@ -188,8 +188,9 @@ RECT ChildRect(HWND child) {
 
 void SaveScreenshot(HWND window, const std::string& name) {
   Sleep(500);  // let the window finish painting
-  RECT rect;
+  RECT rect, screenRect = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   GetWindowRect(window, &rect);
+  IntersectRect(&rect, &rect, &screenRect);  // a maximised window's frame lies off the screen
   const int width = rect.right - rect.left;
   const int height = rect.bottom - rect.top;
   HDC screen = GetDC(nullptr);
