@@ -76,33 +76,58 @@ LRESULT CALLBACK TControl::StaticSubclassProc(HWND window, UINT msg, WPARAM wPar
 
 // ---- TLabel ---------------------------------------------------------------------------
 
+namespace {
+// The size of a single line of text in a font, in device pixels; an empty text keeps the
+// height of a line.
+SIZE MeasureLine(HWND window, HFONT font, const std::string& text) {
+  HDC dc = GetDC(window);
+  HGDIOBJ old = SelectObject(dc, font);
+  RECT measure = {0, 0, 0, 0};
+  DrawTextA(dc, text.empty() ? " " : text.c_str(), -1, &measure, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
+  SelectObject(dc, old);
+  ReleaseDC(window, dc);
+  return {text.empty() ? 0 : measure.right, measure.bottom};
+}
+}  // namespace
+
 TLabel::TLabel(HWND parent, int id, const char* text, Bounds bounds, Style style)
-    : textColor_(style.textColor), background_(style.background), brush_(CreateSolidBrush(style.background)) {
+    : textColor_(style.textColor), background_(style.background), brush_(CreateSolidBrush(style.background)),
+      autoSize_(bounds.width == 0), bold_(style.bold) {
   const DWORD align = style.wordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP;
-  if (bounds.width == 0) {
-    HDC dc = GetDC(parent);
-    HGDIOBJ old = SelectObject(dc, style.bold ? BoldFont() : RegularFont());
-    RECT measure = {0, 0, 0, 0};
-    DrawTextA(dc, text, -1, &measure, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
-    SelectObject(dc, old);
-    ReleaseDC(parent, dc);
-    RECT rect = {Scale(bounds.left), Scale(bounds.top), Scale(bounds.left) + measure.right,
-                 Scale(bounds.top) + measure.bottom};
+  if (autoSize_) {
+    const SIZE size = MeasureLine(parent, bold_ ? BoldFont() : RegularFont(), text);
+    RECT rect = {Scale(bounds.left), Scale(bounds.top), Scale(bounds.left) + size.cx, Scale(bounds.top) + size.cy};
     CreateHandlePx(parent, "Static", text, WS_VISIBLE | align | SS_NOPREFIX, 0, id, rect);
   } else {
     CreateHandle(parent, "Static", text, WS_VISIBLE | align | SS_NOPREFIX, 0, id, bounds);
   }
-  if (style.bold) SetFont(BoldFont());
+  if (bold_) SetFont(BoldFont());
 }
 
 TLabel::~TLabel() { DeleteObject(brush_); }
+
+void TLabel::SetText(const std::string& text) {
+  TControl::SetText(text);
+  FitToText();
+}
 
 void TLabel::SetTextColor(COLORREF color) {
   textColor_ = color;
   InvalidateRect(handle_, nullptr, TRUE);
 }
 
-void TLabel::SetBold(bool bold) { SetFont(bold ? BoldFont() : RegularFont()); }
+void TLabel::SetBold(bool bold) {
+  bold_ = bold;
+  SetFont(bold ? BoldFont() : RegularFont());
+  FitToText();
+}
+
+void TLabel::FitToText() {
+  if (!autoSize_) return;
+  const SIZE size = MeasureLine(handle_, bold_ ? BoldFont() : RegularFont(), Text());
+  SetWindowPos(handle_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(handle_, nullptr, TRUE);
+}
 
 HBRUSH TLabel::CtlColor(HDC dc) {
   ::SetTextColor(dc, textColor_);
