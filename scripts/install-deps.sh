@@ -9,6 +9,7 @@ packages=(
   wine64
   fonts-wine xvfb xauth imagemagick
   googletest
+  clang libclang-rt-dev
 )
 
 missing=()
