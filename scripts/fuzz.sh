@@ -29,10 +29,10 @@ for target in manifest command_line; do
   if "$fuzzer" -max_total_time="$seconds" -timeout=10 -max_len=4096 -print_final_stats=1 \
        -artifact_prefix="$build/crashes/$target-" "$build/corpus/$target" "$seeds" >"$log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
-    cov=$(grep -oE "cov: [0-9]+" "$log" | tail -n1)
+    cov=$(grep -aoE "cov: [0-9]+" "$log" | tail -n1)
     echo "$target: ${seconds} s, $runs runs, $cov, corpus $(ls "$build/corpus/$target" | wc -l) inputs: nothing found"
   else
-    echo "$target: FOUND A FAULT (log: $log)"; grep -E "ERROR|SUMMARY|artifact" "$log" | head -n 10; status=1
+    echo "$target: FOUND A FAULT (log: $log)"; grep -aE "ERROR|SUMMARY|artifact" "$log" | head -n 10; status=1
   fi
 done
 exit $status
