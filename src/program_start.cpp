@@ -25,6 +25,17 @@ std::string ProgramFolderOf(std::string_view exePath) {
 
 void InitProgramFolder() { ProgramFolder = ProgramFolderOf(ProgramFilePath()); }
 
+bool RestrictDllSearch() {
+  // Looked up rather than imported: an import the system lacks would stop the program from
+  // starting at all.
+  using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
+  const auto setDefaultDllDirectories = reinterpret_cast<SetDefaultDllDirectoriesFn>(
+      GetProcAddress(GetModuleHandleA("kernel32.dll"), "SetDefaultDllDirectories"));
+  if (setDefaultDllDirectories != nullptr && setDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32)) return true;
+  SetDllDirectoryA("");
+  return false;
+}
+
 bool IsSetupRoleName(std::string_view exeFileName) {
   return UpperCaseAscii(std::string(exeFileName)) == footprint::kSetupExeName;
 }

@@ -21,6 +21,13 @@ bool IsSetupRoleName(std::string_view exeFileName);
 // kept and the rest in lower case ("SETUP.EXE" gives "Setup", "UnInstal.exe" "Uninstal").
 std::string ApplicationTitleOf(std::string_view exeFileName);
 
+// Makes LoadLibrary look for a DLL named without a folder in the system folder only, so a DLL
+// planted beside the program (a downloads folder) or in the current folder never loads in
+// place of one that a system component brings in on demand. Called first thing, before
+// anything loads a library. Returns false on a system without SetDefaultDllDirectories
+// (Windows 7 without its update), where only the current folder leaves the search.
+bool RestrictDllSearch();
+
 // True for exactly one argument "Wait": the process ends at once (a caller checks that the
 // program starts at all).
 bool IsQuickExit(int argumentCount, std::string_view firstArgument);

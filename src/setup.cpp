@@ -13,6 +13,7 @@
 #include "uninstall/uninstal.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  RestrictDllSearch();  // before anything can load a library by name
   CoInitialize(nullptr);  // the shortcut writer talks to the shell's objects
   InitProgramFolder();
 

@@ -1,6 +1,7 @@
 #include "setup/win01.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "command_line.h"
 #include "control_ids.h"
@@ -105,20 +106,18 @@ TForm1::TForm1() {
   for (HWND window : {Memo1->Handle(), ProgressBar1->Handle(), Image1->Handle()})
     SetWindowLongPtrA(window, GWL_STYLE, GetWindowLongPtrA(window, GWL_STYLE) | WS_CLIPSIBLINGS);
 
-  content_ = {{Image2.get(), {0, 0, kClientWidth, 132}}, {Image1.get(), {496, 184, 250, 149}},
-              {Memo1.get(), {500, 215, 240, 101}},       {ProgressBar1.get(), {500, 319, 239, 9}}};
-  for (TLabel* label : {Label1.get(), Label18.get(), Label19.get(), Label20.get()}) {
+  // Where everything above the panel sits while nothing is scrolled, in device pixels as
+  // created, so scrolling keeps the scaled layout.
+  auto place = [&](TControl* control) {
     RECT rect = {};
-    GetWindowRect(label->Handle(), &rect);
+    GetWindowRect(control->Handle(), &rect);
     MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&rect), 2);
-    content_.push_back({label, {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top}});
-  }
-  for (auto& label : UtilityLabels) {
-    RECT rect = {};
-    GetWindowRect(label->Handle(), &rect);
-    MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&rect), 2);
-    content_.push_back({label.get(), {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top}});
-  }
+    content_.push_back({control, {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top}});
+  };
+  for (TControl* control : std::initializer_list<TControl*>{Image2.get(), Image1.get(), Memo1.get(), ProgressBar1.get(),
+                                                            Label1.get(), Label18.get(), Label19.get(), Label20.get()})
+    place(control);
+  for (auto& label : UtilityLabels) place(label.get());
   RunCreateHandler();
 }
 
@@ -227,7 +226,7 @@ void TForm1::Layout() {
     moves = DeferWindowPos(moves, placed.control->Handle(), nullptr, b.left - scrollX_, b.top - scrollY_, width,
                            b.height, SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  moves = DeferWindowPos(moves, Panel1->Handle(), nullptr, 0, client.bottom - panelHeight,
+  moves = DeferWindowPos(moves, Panel1->Handle(), nullptr, -scrollX_, client.bottom - panelHeight,
                          std::max<int>(client.right, contentWidth), panelHeight, SWP_NOZORDER | SWP_NOACTIVATE);
   EndDeferWindowPos(moves);
 }
@@ -252,7 +251,8 @@ void TForm1::Scroll(int bar, int request) {
 LRESULT TForm1::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_SIZE:
-      // The panel stays at the bottom, the banner spans the width, the rest scrolls.
+      // The panel stays at the bottom (moving sideways with the rest, so that every button
+      // can be reached), the banner spans the width, the rest scrolls.
       if (!content_.empty()) Layout();
       return 0;
     case WM_HSCROLL:

@@ -69,7 +69,7 @@ private:
   // Brings the log and the bar up to date with the run.
   void ShowRunState();
 
-  std::vector<Placed> content_;  // everything above the panel, in 96-dpi positions
+  std::vector<Placed> content_;  // everything above the panel, in pixels while not scrolled
   int scrollX_ = 0, scrollY_ = 0;
   int progress_ = 0;  // the run's position, handed to the bar with the log
   DWORD lastPump_ = 0;

@@ -44,7 +44,9 @@ void TControl::CreateHandlePx(HWND parent, const char* windowClass, const char* 
 
 void TControl::CreateHandle(HWND parent, const char* windowClass, const char* text, DWORD style,
                             DWORD exStyle, int id, const Bounds& b) {
-  RECT rect = {Scale(b.left), Scale(b.top), Scale(b.left + b.width), Scale(b.top + b.height)};
+  // The size scales by itself rather than as the distance of two scaled edges, so a control
+  // keeps its scaled size wherever it sits (a label of the font's height stays that tall).
+  RECT rect = {Scale(b.left), Scale(b.top), Scale(b.left) + Scale(b.width), Scale(b.top) + Scale(b.height)};
   CreateHandlePx(parent, windowClass, text, style, exStyle, id, rect);
 }
 
@@ -74,33 +76,58 @@ LRESULT CALLBACK TControl::StaticSubclassProc(HWND window, UINT msg, WPARAM wPar
 
 // ---- TLabel ---------------------------------------------------------------------------
 
+namespace {
+// The size of a single line of text in a font, in device pixels; an empty text keeps the
+// height of a line.
+SIZE MeasureLine(HWND window, HFONT font, const std::string& text) {
+  HDC dc = GetDC(window);
+  HGDIOBJ old = SelectObject(dc, font);
+  RECT measure = {0, 0, 0, 0};
+  DrawTextA(dc, text.empty() ? " " : text.c_str(), -1, &measure, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
+  SelectObject(dc, old);
+  ReleaseDC(window, dc);
+  return {text.empty() ? 0 : measure.right, measure.bottom};
+}
+}  // namespace
+
 TLabel::TLabel(HWND parent, int id, const char* text, Bounds bounds, Style style)
-    : textColor_(style.textColor), background_(style.background), brush_(CreateSolidBrush(style.background)) {
+    : textColor_(style.textColor), background_(style.background), brush_(CreateSolidBrush(style.background)),
+      autoSize_(bounds.width == 0), bold_(style.bold) {
   const DWORD align = style.wordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP;
-  if (bounds.width == 0) {
-    HDC dc = GetDC(parent);
-    HGDIOBJ old = SelectObject(dc, style.bold ? BoldFont() : RegularFont());
-    RECT measure = {0, 0, 0, 0};
-    DrawTextA(dc, text, -1, &measure, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
-    SelectObject(dc, old);
-    ReleaseDC(parent, dc);
-    RECT rect = {Scale(bounds.left), Scale(bounds.top), Scale(bounds.left) + measure.right,
-                 Scale(bounds.top) + measure.bottom};
+  if (autoSize_) {
+    const SIZE size = MeasureLine(parent, bold_ ? BoldFont() : RegularFont(), text);
+    RECT rect = {Scale(bounds.left), Scale(bounds.top), Scale(bounds.left) + size.cx, Scale(bounds.top) + size.cy};
     CreateHandlePx(parent, "Static", text, WS_VISIBLE | align | SS_NOPREFIX, 0, id, rect);
   } else {
     CreateHandle(parent, "Static", text, WS_VISIBLE | align | SS_NOPREFIX, 0, id, bounds);
   }
-  if (style.bold) SetFont(BoldFont());
+  if (bold_) SetFont(BoldFont());
 }
 
 TLabel::~TLabel() { DeleteObject(brush_); }
+
+void TLabel::SetText(const std::string& text) {
+  TControl::SetText(text);
+  FitToText();
+}
 
 void TLabel::SetTextColor(COLORREF color) {
   textColor_ = color;
   InvalidateRect(handle_, nullptr, TRUE);
 }
 
-void TLabel::SetBold(bool bold) { SetFont(bold ? BoldFont() : RegularFont()); }
+void TLabel::SetBold(bool bold) {
+  bold_ = bold;
+  SetFont(bold ? BoldFont() : RegularFont());
+  FitToText();
+}
+
+void TLabel::FitToText() {
+  if (!autoSize_) return;
+  const SIZE size = MeasureLine(handle_, bold_ ? BoldFont() : RegularFont(), Text());
+  SetWindowPos(handle_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(handle_, nullptr, TRUE);
+}
 
 HBRUSH TLabel::CtlColor(HDC dc) {
   ::SetTextColor(dc, textColor_);
@@ -294,4 +321,6 @@ TImage::TImage(HWND parent, int id, Bounds bounds, Painter painter) {
 
 TBevel::TBevel(HWND parent, int id, Bounds bounds) {
   CreateHandle(parent, "Static", "", WS_VISIBLE | SS_ETCHEDHORZ, 0, id, bounds);
+  // Wine widens an etched line by its edge when it is created; keep the size asked for.
+  SetWindowPos(handle_, nullptr, 0, 0, Scale(bounds.width), Scale(bounds.height), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

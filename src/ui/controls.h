@@ -63,18 +63,23 @@ public:
     bool bold = false;
     bool wordWrap = false;
   };
-  // A label sized to its text when bounds.width is 0.
+  // A label sized to its text when bounds.width is 0, and kept sized to it when its text
+  // or weight changes.
   TLabel(HWND parent, int id, const char* text, Bounds bounds, Style style);
   ~TLabel() override;
+  void SetText(const std::string& text);
   void SetTextColor(COLORREF color);
+  COLORREF TextColor() const { return textColor_; }
   void SetBold(bool bold);
   HBRUSH CtlColor(HDC dc) override;
 
 private:
-  void FitToText(Bounds& bounds, const char* text);
+  void FitToText();
   COLORREF textColor_;
   COLORREF background_;
   HBRUSH brush_;
+  bool autoSize_;
+  bool bold_;
 };
 
 class TEdit : public TControl {

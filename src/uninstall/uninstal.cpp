@@ -32,12 +32,12 @@ TUninstDlg::TUninstDlg(std::string programFolder) : programFolder_(std::move(pro
   Label3 = std::make_unique<TLabel>(h, kIdComponents, "The following components will be removed:",
                                     Bounds{168, 29, 0, 0}, TLabel::Style{});
   for (int i = 0; i < kStepCount; ++i) {
-    // Fixed widths, so the bold caption of a running step and the longest result fit.
-    ItemText[i] = std::make_unique<TLabel>(h, kIdItem1Text + i, kItemCaptions[i], Bounds{173, kItemTops[i], 118, 13},
+    // Sized to their texts: a running step's caption grows while it is bold.
+    ItemText[i] = std::make_unique<TLabel>(h, kIdItem1Text + i, kItemCaptions[i], Bounds{173, kItemTops[i], 0, 0},
                                            TLabel::Style{});
     TLabel::Style result;
     result.textColor = kResultGreen;
-    ItemResult[i] = std::make_unique<TLabel>(h, kIdItem1Result + i, "Item", Bounds{293, kItemTops[i], 175, 13}, result);
+    ItemResult[i] = std::make_unique<TLabel>(h, kIdItem1Result + i, "Item", Bounds{293, kItemTops[i], 0, 0}, result);
   }
   Bevel1 = std::make_unique<TBevel>(h, kIdSeparator, Bounds{143, 147, 314, 2});
   SetDefaultButton(StartBtn.get());

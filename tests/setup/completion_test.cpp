@@ -51,18 +51,13 @@ TEST_F(Completion, EveryChoiceMakesItsShortcutsAndStartsTheProduct) {
   ExpectShortcut(group + "UnInstall.lnk", dest + "UnInstal.exe", "Oxbarrow UnInstaller");
 
   // The product runs from the destination: it records where it runs from.
-  HWND product = WaitForAnyWindow("OxbarrowStandIn", "Oxbarrow", 30000);
+  HWND product = WaitForStandInProduct(30000);
   ASSERT_NE(product, nullptr);
   EXPECT_TRUE(WaitUntil([&] {
     TRegistry reg(HKEY_CURRENT_USER, KEY_READ);
     return reg.OpenKey(footprint::kSettingsKey, false) && reg.ReadString("LastRunPath") == dest + "Oxbarrow.exe";
   }, 10000));
-  DWORD productProcess = 0;
-  GetWindowThreadProcessId(product, &productProcess);
-  HANDLE handle = OpenProcess(SYNCHRONIZE, FALSE, productProcess);
-  PostMessageA(product, WM_CLOSE, 0, 0);
-  WaitForSingleObject(handle, 10000);
-  CloseHandle(handle);
+  CloseStandInProduct();
 }
 
 TEST_F(Completion, NoChoiceDoesNothing) {

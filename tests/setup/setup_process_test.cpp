@@ -19,33 +19,6 @@ using Lines = std::vector<std::string>;
 constexpr DWORD kWindowTimeout = 30000;
 constexpr DWORD kRunTimeout = 60000;
 
-std::string Trim(std::string text) {
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.pop_back();
-  size_t start = 0;
-  while (start < text.size() && static_cast<unsigned char>(text[start]) <= 32) ++start;
-  return text.substr(start);
-}
-
-// The log a run of this manifest writes when every step succeeds; in an update the user's
-// files named in `kept` are skipped.
-Lines ExpectedLog(const std::string& manifest, const std::string& dest, const std::vector<std::string>& kept = {}) {
-  Lines expected;
-  Lines lines = SplitLines(manifest);
-  for (size_t i = 1; i < lines.size(); ++i) {
-    const std::string entry = Trim(lines[i]);
-    if (entry.empty()) continue;
-    const std::string rel = entry.size() > 2 ? entry.substr(2) : "";
-    if (entry[0] == 'D') expected.push_back("Create sub-dir \"" + dest + rel + "\" .. Ok");
-    if (entry[0] == '0' || entry[0] == '1') {
-      bool skip = entry[0] == '0' && std::find(kept.begin(), kept.end(), rel) != kept.end();
-      expected.push_back("copying file " + rel + " .. " + (skip ? "Skip" : "Ok"));
-    }
-  }
-  expected.push_back("copying uninstall.exe .. Ok");
-  expected.push_back("Done");
-  return expected;
-}
-
 class SetupProcess : public testing::Test {
 protected:
   void SetUp() override {
@@ -56,7 +29,7 @@ protected:
   }
   void TearDown() override {
     process.Kill();
-    CloseProduct();
+    CloseStandInProduct();
     folders.reset();
     CoUninitialize();
     TRegistry(HKEY_LOCAL_MACHINE).DeleteKey(footprint::kUninstallKey);
@@ -81,16 +54,6 @@ protected:
   }
   static void SetChecked(HWND dialog, int id, bool checked) {
     SendMessageA(FindControl(dialog, id), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
-  }
-  static void CloseProduct() {
-    HWND product = WaitForAnyWindow("OxbarrowStandIn", "Oxbarrow", 0);
-    if (product == nullptr) return;
-    DWORD id = 0;
-    GetWindowThreadProcessId(product, &id);
-    HANDLE handle = OpenProcess(SYNCHRONIZE, FALSE, id);
-    PostMessageA(product, WM_CLOSE, 0, 0);
-    WaitForSingleObject(handle, 10000);
-    CloseHandle(handle);
   }
   void ExpectGroupAndDesktopShortcuts(const std::string& dest) {
     // The shortcuts are written once the dialog has gone.
@@ -130,7 +93,7 @@ TEST_F(SetupProcess, InstallsTheSampleDistributionThenAnUpdateKeepsTheUsersFiles
   ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(completion); }, kWindowTimeout));
   ExpectGroupAndDesktopShortcuts(dest);
 
-  EXPECT_EQ(SplitLines(Log()), ExpectedLog(manifest, dest));
+  EXPECT_EQ(SplitLines(Log()), ExpectedSetupLog(manifest, dest));
   EXPECT_EQ(WindowText(Control(kIdDestination)), dest);
   EXPECT_EQ(ReadFileBytes(dest + "doc\\English\\contents.htm"), ReadFileBytes(dist + "doc\\English\\contents.htm"));
   EXPECT_EQ(ReadFileBytes(dest + "UnInstal.exe"), ReadFileBytes(dist + "SETUP.EXE"));
@@ -157,7 +120,7 @@ TEST_F(SetupProcess, InstallsTheSampleDistributionThenAnUpdateKeepsTheUsersFiles
   ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(completion); }, kWindowTimeout));
   Lines kept = {"OXBARROW.INI", "MACHINES.LST", "SWEEPERS.LST", "ENDPOINT.LST", "CLOCKSRC.LST", "sieve.lst",
                 "Domains.lst", "dgprobe.lst", "sentries.log", "Samples\\postman.ini", "Samples\\postman.msg"};
-  EXPECT_EQ(SplitLines(Log()), ExpectedLog(manifest, dest, kept));
+  EXPECT_EQ(SplitLines(Log()), ExpectedSetupLog(manifest, dest, kept));
   EXPECT_EQ(ReadFileBytes(dest + "MACHINES.LST"), "the user's machines");
   EXPECT_EQ(ReadFileBytes(dest + "SENTRIES.LST"), ReadFileBytes(dist + "SENTRIES.LST"));
   EXPECT_EQ(ReadFileBytes(dest + "doc\\English\\contents.htm"), ReadFileBytes(dist + "doc\\English\\contents.htm"));
@@ -177,7 +140,7 @@ TEST_F(SetupProcess, WithoutKeepOpenTheProgramEndsAfterTheDialogClosedFromItsFra
   PostMessageA(completion, WM_CLOSE, 0, 0);
   EXPECT_EQ(process.Wait(kRunTimeout), 0);
   ExpectGroupAndDesktopShortcuts(dest);
-  HWND product = WaitForAnyWindow("OxbarrowStandIn", "Oxbarrow", kWindowTimeout);
+  HWND product = WaitForStandInProduct(kWindowTimeout);
   ASSERT_NE(product, nullptr);
   SaveScreenshot(product, "stand-in-product");
 }

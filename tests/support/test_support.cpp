@@ -97,6 +97,14 @@ bool ChildProcess::Start(const std::string& exe, const std::string& arguments, c
                         folder.empty() ? nullptr : folder.c_str(), &startup, &info_) != FALSE;
 }
 
+bool ChildProcess::StartCommandLine(const std::string& commandLine) {
+  std::string mutableLine = commandLine;
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  return CreateProcessA(nullptr, mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info_) !=
+         FALSE;
+}
+
 int ChildProcess::Wait(DWORD milliseconds) {
   if (WaitForSingleObject(info_.hProcess, milliseconds) != WAIT_OBJECT_0) return -1;
   DWORD code = 0;
@@ -180,8 +188,9 @@ RECT ChildRect(HWND child) {
 
 void SaveScreenshot(HWND window, const std::string& name) {
   Sleep(500);  // let the window finish painting
-  RECT rect;
+  RECT rect, screenRect = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   GetWindowRect(window, &rect);
+  IntersectRect(&rect, &rect, &screenRect);  // a maximised window's frame lies off the screen
   const int width = rect.right - rect.left;
   const int height = rect.bottom - rect.top;
   HDC screen = GetDC(nullptr);
@@ -271,40 +280,55 @@ HWND WaitForAnyWindow(const char* windowClass, const char* caption, DWORD millis
 
 static const char kShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
-static std::string ReadShellFolder(const char* name) {
+// The shell keeps the folders twice: "User Shell Folders" holds what the user chose and
+// "Shell Folders" what the shell last resolved, which it rewrites from the former whenever
+// it resolves a folder (as writing a shortcut does). Both are redirected, so the rewrite
+// keeps the test's folders.
+static constexpr const char* kUserShellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+
+static std::string ReadShellFolder(const char* keyName, const char* name) {
   char value[MAX_PATH] = {};
   DWORD size = sizeof value;
   HKEY key;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, kShellFolders, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, keyName, 0, KEY_READ, &key) == ERROR_SUCCESS) {
     RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size);
     RegCloseKey(key);
   }
   return value;
 }
 
-static void WriteShellFolder(const char* name, const std::string& value) {
+static void WriteShellFolder(const char* keyName, const char* name, const std::string& value) {
   HKEY key;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, kShellFolders, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) ==
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, keyName, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) ==
       ERROR_SUCCESS) {
-    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                   static_cast<DWORD>(value.size() + 1));
+    // The user's values may name variables (%USERPROFILE%\Desktop); ours need none, and
+    // the old ones go back as they were.
+    RegSetValueExA(key, name, 0, keyName == kUserShellFolders ? REG_EXPAND_SZ : REG_SZ,
+                   reinterpret_cast<const BYTE*>(value.c_str()), static_cast<DWORD>(value.size() + 1));
     RegCloseKey(key);
   }
 }
 
 RedirectedShellFolders::RedirectedShellFolders(const std::string& root)
-    : desktop_(root + "Desktop\\"), programs_(root + "Start Menu\\Programs\\"),
-      oldDesktop_(ReadShellFolder("Desktop")), oldPrograms_(ReadShellFolder("Programs")) {
+    : desktop_(root + "Desktop\\"), programs_(root + "Start Menu\\Programs\\") {
   CreateDirectoryA(desktop_.c_str(), nullptr);
   CreateDirectoryA((root + "Start Menu").c_str(), nullptr);
   CreateDirectoryA(programs_.c_str(), nullptr);
-  WriteShellFolder("Desktop", desktop_.substr(0, desktop_.size() - 1));
-  WriteShellFolder("Programs", programs_.substr(0, programs_.size() - 1));
+  for (int k = 0; k < 2; ++k) {
+    const char* keyName = k == 0 ? kShellFolders : kUserShellFolders;
+    old_[k][0] = ReadShellFolder(keyName, "Desktop");
+    old_[k][1] = ReadShellFolder(keyName, "Programs");
+    WriteShellFolder(keyName, "Desktop", desktop_.substr(0, desktop_.size() - 1));
+    WriteShellFolder(keyName, "Programs", programs_.substr(0, programs_.size() - 1));
+  }
 }
 
 RedirectedShellFolders::~RedirectedShellFolders() {
-  WriteShellFolder("Desktop", oldDesktop_);
-  WriteShellFolder("Programs", oldPrograms_);
+  for (int k = 0; k < 2; ++k) {
+    const char* keyName = k == 0 ? kShellFolders : kUserShellFolders;
+    WriteShellFolder(keyName, "Desktop", old_[k][0]);
+    WriteShellFolder(keyName, "Programs", old_[k][1]);
+  }
 }
 
 ShortcutFields ReadShortcut(const std::string& linkFile) {
@@ -334,4 +358,70 @@ ShortcutFields ReadShortcut(const std::string& linkFile) {
   file->Release();
   link->Release();
   return fields;
+}
+
+namespace {
+constexpr const char* kTemporaryVariables[2] = {"TMP", "TEMP"};
+}
+
+RedirectedTemporaryFolder::RedirectedTemporaryFolder(const std::string& folder) {
+  for (int i = 0; i < 2; ++i) {
+    char value[1024];
+    const DWORD length = GetEnvironmentVariableA(kTemporaryVariables[i], value, sizeof value);
+    if (length > 0 && length < sizeof value) saved_[i] = value;
+    SetEnvironmentVariableA(kTemporaryVariables[i], folder.c_str());
+  }
+}
+
+RedirectedTemporaryFolder::~RedirectedTemporaryFolder() {
+  for (int i = 0; i < 2; ++i)
+    SetEnvironmentVariableA(kTemporaryVariables[i], saved_[i].empty() ? nullptr : saved_[i].c_str());
+}
+
+namespace {
+bool Contains(const std::vector<std::string>& list, const std::string& item) {
+  for (const std::string& entry : list)
+    if (entry == item) return true;
+  return false;
+}
+
+std::string TrimBlanks(std::string text) {
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.pop_back();
+  size_t start = 0;
+  while (start < text.size() && static_cast<unsigned char>(text[start]) <= 32) ++start;
+  return text.substr(start);
+}
+}  // namespace
+
+std::vector<std::string> ExpectedSetupLog(const std::string& manifest, const std::string& dest,
+                                          const std::vector<std::string>& kept,
+                                          const std::vector<std::string>& failed) {
+  std::vector<std::string> expected;
+  const std::vector<std::string> lines = SplitLines(manifest);
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const std::string entry = TrimBlanks(lines[i]);
+    if (entry.empty()) continue;
+    const std::string rel = entry.size() > 2 ? entry.substr(2) : "";
+    if (entry[0] == 'D') expected.push_back("Create sub-dir \"" + dest + rel + "\" .. Ok");
+    if (entry[0] == '0' || entry[0] == '1') {
+      const char* word = Contains(failed, rel) ? "Error" : entry[0] == '0' && Contains(kept, rel) ? "Skip" : "Ok";
+      expected.push_back("copying file " + rel + " .. " + word);
+    }
+  }
+  expected.push_back("copying uninstall.exe .. Ok");
+  expected.push_back("Done");
+  return expected;
+}
+
+HWND WaitForStandInProduct(DWORD milliseconds) { return WaitForAnyWindow("OxbarrowStandIn", "Oxbarrow", milliseconds); }
+
+void CloseStandInProduct() {
+  HWND product = WaitForStandInProduct(0);
+  if (product == nullptr) return;
+  DWORD id = 0;
+  GetWindowThreadProcessId(product, &id);
+  HANDLE handle = OpenProcess(SYNCHRONIZE, FALSE, id);
+  PostMessageA(product, WM_CLOSE, 0, 0);
+  WaitForSingleObject(handle, 10000);
+  CloseHandle(handle);
 }

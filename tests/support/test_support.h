@@ -32,6 +32,8 @@ public:
   ChildProcess& operator=(const ChildProcess&) = delete;
   // Starts exe with the given argument text (appended after the quoted program path).
   bool Start(const std::string& exe, const std::string& arguments = "", const std::string& folder = "");
+  // Starts a whole command line as the system starts a registered command.
+  bool StartCommandLine(const std::string& commandLine);
   // The exit code, or -1 when the process did not end within the time.
   int Wait(DWORD milliseconds);
   void Kill();
@@ -84,7 +86,8 @@ public:
   const std::string& Programs() const { return programs_; }  // with a trailing backslash
 
 private:
-  std::string desktop_, programs_, oldDesktop_, oldPrograms_;
+  std::string desktop_, programs_;
+  std::string old_[2][2];  // [Shell Folders, User Shell Folders][Desktop, Programs]
 };
 
 // The fields of a shortcut file, read back through the shell (the component object system
@@ -101,3 +104,25 @@ HWND WaitForAnyWindow(const char* windowClass, const char* caption, DWORD millis
 
 // Saves a screenshot of the window into the build's artefact folder under the given name.
 void SaveScreenshot(HWND window, const std::string& name);
+
+// Points this process's temporary folder (TMP and TEMP, inherited by the programs it
+// starts) at the given folder, with a trailing backslash, and back when it goes.
+class RedirectedTemporaryFolder {
+public:
+  explicit RedirectedTemporaryFolder(const std::string& folder);
+  ~RedirectedTemporaryFolder();
+
+private:
+  std::string saved_[2];
+};
+
+// The log a setup run of this manifest text writes into dest (with its trailing backslash):
+// every step "Ok", except the user's files named in `kept` ("Skip", as an update leaves
+// them) and the files named in `failed` ("Error").
+std::vector<std::string> ExpectedSetupLog(const std::string& manifest, const std::string& dest,
+                                          const std::vector<std::string>& kept = {},
+                                          const std::vector<std::string>& failed = {});
+
+// The stand-in product's window, once it shows (nullptr after the time), and closing it.
+HWND WaitForStandInProduct(DWORD milliseconds);
+void CloseStandInProduct();

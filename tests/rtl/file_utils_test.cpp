@@ -1,0 +1,159 @@
+// The file utilities the removal run judges by, on real folders.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "rtl/file_utils.h"
+#include "test_support.h"
+
+namespace {
+
+// The plain file names of a folder in the order the folder listing yields them.
+std::vector<std::string> ListingOrder(const std::string& mask) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA item;
+  HANDLE find = FindFirstFileA(mask.c_str(), &item);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    if ((item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) names.push_back(item.cFileName);
+  } while (FindNextFileA(find, &item));
+  FindClose(find);
+  return names;
+}
+
+void MakeReadOnly(const std::string& path) { SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY); }
+
+// A file held open without delete sharing, so it cannot be deleted while the object lives.
+class HeldFile {
+public:
+  explicit HeldFile(const std::string& path)
+      : handle_(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)) {}
+  ~HeldFile() { CloseHandle(handle_); }
+
+private:
+  HANDLE handle_;
+};
+
+TEST(FileTests, TellFoldersFromFiles) {
+  const std::string dir = TestDir();
+  WriteFileBytes(dir + "file.txt", "x");
+  CreateDirectoryA((dir + "sub").c_str(), nullptr);
+  struct Case {
+    std::string path;
+    bool folder, file;
+  } cases[] = {
+      {dir + "sub", true, false},     {dir + "sub\\", true, false},    {dir + "file.txt", false, true},
+      {dir + "missing", false, false}, {dir + "missing\\x", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsFolder(c.path), c.folder) << c.path;
+    EXPECT_EQ(IsPlainFile(c.path), c.file) << c.path;
+  }
+}
+
+TEST(DeleteFilesByMask, DeletesMatchingPlainFilesOnly) {
+  const std::string dir = TestDir();
+  for (const char* name : {"a.htm", "b.htm", "keep.txt", ".hidden.htm"}) WriteFileBytes(dir + name, "x");
+  CreateDirectoryA((dir + "folder.htm").c_str(), nullptr);
+  EXPECT_TRUE(DeleteFilesByMask(dir + "*.htm"));
+  EXPECT_FALSE(FileExists(dir + "a.htm"));
+  EXPECT_FALSE(FileExists(dir + "b.htm"));
+  EXPECT_TRUE(FileExists(dir + "keep.txt"));
+  EXPECT_TRUE(FileExists(dir + ".hidden.htm"));
+  EXPECT_TRUE(FolderExists(dir + "folder.htm"));
+  EXPECT_TRUE(DeleteFilesByMask(dir + "nothing\\*.htm"));  // a missing folder has nothing to delete
+}
+
+TEST(DeleteFilesByMask, StopsAtTheFirstFileItCannotDelete) {
+  const std::string dir = TestDir();
+  for (const char* name : {"1.gif", "2.gif", "3.gif", "4.gif", "5.gif"}) WriteFileBytes(dir + name, "x");
+  const std::vector<std::string> order = ListingOrder(dir + "*.gif");
+  ASSERT_EQ(order.size(), 5u);
+  MakeReadOnly(dir + order[2]);
+  EXPECT_FALSE(DeleteFilesByMask(dir + "*.gif"));
+  for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(FileExists(dir + order[i]), i >= 2) << order[i];
+  EXPECT_EQ(GetFileAttributesA((dir + order[2]).c_str()) & FILE_ATTRIBUTE_READONLY,
+            static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));  // attributes left alone
+}
+
+TEST(ClearFolder, RemovesATreeWithReadOnlyFiles) {
+  const std::string root = TestDir() + "group";
+  CreateDirectoryA(root.c_str(), nullptr);
+  CreateDirectoryA((root + "\\sub").c_str(), nullptr);
+  CreateDirectoryA((root + "\\sub\\deeper").c_str(), nullptr);
+  WriteFileBytes(root + "\\a.lnk", "x");
+  WriteFileBytes(root + "\\sub\\b.lnk", "x");
+  WriteFileBytes(root + "\\sub\\deeper\\c.txt", "x");
+  WriteFileBytes(root + "\\.dotted", "x");
+  MakeReadOnly(root + "\\a.lnk");
+  MakeReadOnly(root + "\\sub\\deeper\\c.txt");
+  // A name beginning with a dot is not listed for deletion, so it keeps the folder.
+  EXPECT_FALSE(ClearFolder(root, true));
+  EXPECT_TRUE(FileExists(root + "\\.dotted"));
+  EXPECT_FALSE(FileExists(root + "\\a.lnk"));
+  EXPECT_FALSE(FolderExists(root + "\\sub"));
+  DeleteFileA((root + "\\.dotted").c_str());
+  EXPECT_TRUE(ClearFolder(root + "\\", true));
+  EXPECT_FALSE(FolderExists(root));
+}
+
+TEST(ClearFolder, KeepsGoingPastAnItemItCannotDelete) {
+  const std::string root = TestDir() + "group\\";
+  CreateDirectoryA(root.c_str(), nullptr);
+  for (const char* name : {"1.lnk", "2.lnk", "3.lnk", "4.lnk"}) WriteFileBytes(root + name, "x");
+  const std::vector<std::string> order = ListingOrder(root + "*.*");
+  ASSERT_EQ(order.size(), 4u);
+  {
+    HeldFile held(root + order[1]);
+    EXPECT_FALSE(ClearFolder(root, true));
+  }
+  for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(FileExists(root + order[i]), i == 1) << order[i];
+  EXPECT_TRUE(FolderExists(root));
+}
+
+TEST(ClearFolder, LeavesTheFolderWhenAskedTo) {
+  const std::string root = TestDir() + "group";
+  CreateDirectoryA(root.c_str(), nullptr);
+  WriteFileBytes(root + "\\a.lnk", "x");
+  EXPECT_TRUE(ClearFolder(root, false));
+  EXPECT_TRUE(FolderExists(root));
+  EXPECT_FALSE(FileExists(root + "\\a.lnk"));
+}
+
+TEST(ClearFolder, RefusesWhatIsNoFolder) {
+  WriteFileBytes(TestDir() + "file", "x");
+  EXPECT_FALSE(ClearFolder(TestDir() + "file", true));
+  EXPECT_TRUE(FileExists(TestDir() + "file"));
+  EXPECT_FALSE(ClearFolder(TestDir() + "missing", true));
+}
+
+TEST(ClearFolder, RemovesALinkedFolderWithoutEmptyingItsTarget) {
+  const std::string dir = TestDir();
+  CreateDirectoryA((dir + "target").c_str(), nullptr);
+  WriteFileBytes(dir + "target\\precious.txt", "x");
+  CreateDirectoryA((dir + "group").c_str(), nullptr);
+  if (!CreateSymbolicLinkA((dir + "group\\link").c_str(), (dir + "target").c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY))
+    GTEST_SKIP() << "folder links are not available here (error " << GetLastError() << ")";
+  EXPECT_TRUE(ClearFolder(dir + "group", true));
+  EXPECT_FALSE(FolderExists(dir + "group"));
+  EXPECT_TRUE(FileExists(dir + "target\\precious.txt"));
+}
+
+TEST(SingleItems, DeleteAndRemoveReportTheirOutcome) {
+  const std::string dir = TestDir();
+  WriteFileBytes(dir + "plain", "x");
+  WriteFileBytes(dir + "locked", "x");
+  MakeReadOnly(dir + "locked");
+  CreateDirectoryA((dir + "empty").c_str(), nullptr);
+  CreateDirectoryA((dir + "full").c_str(), nullptr);
+  WriteFileBytes(dir + "full\\x", "x");
+  EXPECT_TRUE(DeleteOneFile(dir + "plain"));
+  EXPECT_FALSE(DeleteOneFile(dir + "locked"));
+  EXPECT_TRUE(FileExists(dir + "locked"));
+  EXPECT_FALSE(DeleteOneFile(dir + "missing"));
+  EXPECT_TRUE(RemoveEmptyFolder(dir + "empty"));
+  EXPECT_FALSE(RemoveEmptyFolder(dir + "full"));
+  EXPECT_TRUE(FileExists(dir + "full\\x"));
+}
+
+}  // namespace

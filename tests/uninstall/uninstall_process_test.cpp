@@ -1,0 +1,130 @@
+// The real uninstaller (SETUP.EXE copied as UnInstal.exe into a product folder) as its own
+// process, driven only through its window.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "control_ids.h"
+#include "footprint.h"
+#include "rtl/registry.h"
+#include "test_support.h"
+#include "product_files.h"
+
+namespace {
+
+constexpr DWORD kWindowTimeout = 30000;
+using Results = std::vector<std::string>;
+
+class UninstallProcess : public testing::Test {
+protected:
+  void SetUp() override {
+    folders = std::make_unique<RedirectedShellFolders>(TestDir());
+    temp = TestDir() + "temp\\";
+    CreateDirectoryA(temp.c_str(), nullptr);
+    product = TestDir() + "Program Files\\Oxbarrow\\";
+    CreateDirectoryA((TestDir() + "Program Files").c_str(), nullptr);
+    CreateDirectoryA(product.c_str(), nullptr);
+  }
+  void TearDown() override {
+    process.Kill();
+    folders.reset();
+  }
+  // Starts the uninstaller with the given temporary folder; the window, or nullptr.
+  HWND Start(const std::string& temporaryFolder) {
+    const std::string exe = CopySetupAs(product, footprint::kUninstallerExe);
+    RedirectedTemporaryFolder redirected(temporaryFolder);  // inherited by the child
+    EXPECT_TRUE(process.Start(exe));
+    window = WaitForWindow(process.Id(), "TUninstDlg", "UnInstall", kWindowTimeout);
+    EXPECT_NE(window, nullptr);
+    return window;
+  }
+  HWND Control(int id) { return FindControl(window, id); }
+  bool Shown(int id) { return IsWindowVisible(Control(id)) != FALSE; }
+  // Presses Start and waits for the run to end; the four result texts.
+  Results RunRemoval() {
+    Click(Control(kIdStart));
+    EXPECT_TRUE(WaitUntil([&] { return Shown(kIdClose); }, kWindowTimeout));
+    Results results;
+    for (int id = kIdItem1Result; id <= kIdItem4Result; ++id) results.push_back(WindowText(Control(id)));
+    return results;
+  }
+  bool ScriptLeft() { return FileExists(temp + footprint::kSelfRemovalScript); }
+
+  std::unique_ptr<RedirectedShellFolders> folders;
+  std::string temp, product;
+  ChildProcess process;
+  HWND window = nullptr;
+};
+
+TEST_F(UninstallProcess, WithNothingInstalledItRemovesItselfAndTheFolder) {
+  ASSERT_NE(Start(temp), nullptr);
+  EXPECT_TRUE(Shown(kIdStart));
+  EXPECT_TRUE(Shown(kIdCancel));
+  EXPECT_FALSE(Shown(kIdClose));
+  EXPECT_EQ(RunRemoval(), (Results{"Skip (group is absent)", "Skip (icon is absent)", "Ok", "Ok"}));
+  EXPECT_FALSE(Shown(kIdStart));
+  EXPECT_FALSE(Shown(kIdCancel));
+  SaveScreenshot(window, "uninstall-nothing-installed");
+  Click(Control(kIdClose));
+  EXPECT_EQ(process.Wait(kWindowTimeout), 0);
+  EXPECT_TRUE(WaitUntil([&] { return !FolderExists(product); }, kWindowTimeout));
+  EXPECT_TRUE(WaitUntil([&] { return !ScriptLeft(); }, kWindowTimeout));
+}
+
+TEST_F(UninstallProcess, AReadOnlyFileWarnsAndClosingLeavesTheUninstaller) {
+  WriteProductFolder(product);
+  SetFileAttributesA((product + "Samples\\postman.exe").c_str(), FILE_ATTRIBUTE_READONLY);
+  WriteFileBytes(product + "my-hosts.lst", "mine");
+  ASSERT_NE(Start(temp), nullptr);
+  EXPECT_EQ(RunRemoval().back(), "Warning : Cannot delete some files");
+  SaveScreenshot(window, "uninstall-warning");
+  Click(Control(kIdClose));
+  EXPECT_EQ(process.Wait(kWindowTimeout), 0);
+  Sleep(1000);
+  EXPECT_FALSE(ScriptLeft());
+  EXPECT_TRUE(FileExists(product + "UnInstal.exe"));
+  EXPECT_TRUE(FileExists(product + "my-hosts.lst"));
+  EXPECT_TRUE(FileExists(product + "Samples\\postman.exe"));
+  EXPECT_FALSE(FileExists(product + "OXBARROW.EXE"));
+}
+
+TEST_F(UninstallProcess, CancelEndsWithoutRemovingAnything) {
+  WriteProductFolder(product);
+  ASSERT_NE(Start(temp), nullptr);
+  SaveScreenshot(window, "uninstall-window");
+  Click(Control(kIdCancel));
+  EXPECT_EQ(process.Wait(kWindowTimeout), 0);
+  Sleep(500);
+  EXPECT_FALSE(ScriptLeft());
+  EXPECT_TRUE(FileExists(product + "UnInstal.exe"));
+  EXPECT_TRUE(FileExists(product + "OXBARROW.EXE"));
+}
+
+TEST_F(UninstallProcess, AScriptThatCannotBeWrittenIsReportedAndTheWindowStays) {
+  ASSERT_NE(Start(TestDir() + "no temp\\"), nullptr);
+  EXPECT_EQ(RunRemoval().back(), "Ok");
+  Click(Control(kIdClose));
+  HWND box = WaitForMessageBox(process.Id(), kWindowTimeout);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(WindowText(box), "Uninstal");
+  EXPECT_EQ(MessageBoxText(box), "Invalid filename.");
+  PressMessageBoxButton(box, IDOK);
+  Sleep(500);
+  EXPECT_TRUE(IsWindowVisible(window));
+  EXPECT_EQ(process.Wait(0), -1);
+  EXPECT_TRUE(FileExists(product + "UnInstal.exe"));
+}
+
+TEST_F(UninstallProcess, LoggingOffAfterACompleteRemovalStartsTheScriptToo) {
+  ASSERT_NE(Start(temp), nullptr);
+  EXPECT_EQ(RunRemoval().back(), "Ok");
+  DWORD_PTR answer = 0;
+  ASSERT_TRUE(SendMessageTimeoutA(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 10000, &answer));
+  EXPECT_EQ(answer, static_cast<DWORD_PTR>(TRUE));
+  EXPECT_TRUE(ScriptLeft());  // it waits for the uninstaller to end
+  process.Kill();
+  EXPECT_TRUE(WaitUntil([&] { return !FolderExists(product); }, kWindowTimeout));
+  EXPECT_TRUE(WaitUntil([&] { return !ScriptLeft(); }, kWindowTimeout));
+}
+
+}  // namespace
