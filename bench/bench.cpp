@@ -17,6 +17,7 @@
 #include "setup/win01.h"
 #include "ui/application.h"
 #include "ui/controls.h"
+#include "uninstall/removal.h"
 
 namespace {
 
@@ -217,6 +218,92 @@ void LogGrowth(BenchForm& form) {
   rows.push_back({"log growth, 20,000 lines in the visible log", detail, Best(last) / Best(first), 1.5});
 }
 
+// ---- removal ---------------------------------------------------------------------------
+
+struct Tree {
+  std::vector<std::string> files, folders;  // relative; folders before what they hold
+};
+
+void ListTree(const std::string& root, const std::string& relative, Tree& tree) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((root + relative + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::string name = found.cFileName;
+    if (name == "." || name == "..") continue;
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      tree.folders.push_back(relative + name);
+      ListTree(root, relative + name + "\\", tree);
+    } else {
+      tree.files.push_back(relative + name);
+    }
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+}
+
+void CopyTree(const std::string& from, const std::string& to) {
+  Tree tree;
+  ListTree(from, "", tree);
+  CreateDirectoryA(to.c_str(), nullptr);
+  for (const std::string& folder : tree.folders) CreateDirectoryA((to + folder).c_str(), nullptr);
+  for (const std::string& file : tree.files) CopyFileA((from + file).c_str(), (to + file).c_str(), FALSE);
+}
+
+std::vector<std::string> Without(const std::vector<std::string>& all, const std::vector<std::string>& left) {
+  std::vector<std::string> gone;
+  for (const std::string& item : all)
+    if (std::find(left.begin(), left.end(), item) == left.end()) gone.push_back(item);
+  return gone;
+}
+
+class SilentRemoval : public RemovalHost {
+public:
+  void StepStarted(RemovalStep) override {}
+  void StepFinished(RemovalStep, const std::string&) override {}
+};
+
+// The sample distribution installed once; then, round by round on fresh copies of that
+// installation, the removal run against deleting the very files and folders it deletes.
+void CompareRemoval(const std::string& work, const std::string& sampleDist) {
+  std::printf("removal of the sample installation ...\n");
+  const std::string installed = work + "installed\\";
+  ProgramFolder = sampleDist;
+  NoWindow installer;
+  installer.destination = installed;
+  if (!RunSetup(installer, SetupMode::Install)) std::printf("  the sample installation failed\n");
+  Tree before, after;
+  ListTree(installed, "", before);
+  const std::string copy = work + "copy\\";
+  SilentRemoval host;
+  CopyTree(installed, copy);
+  RunRemoval(host, copy);
+  ListTree(copy, "", after);
+  ClearFolder(copy, true);
+  const std::vector<std::string> files = Without(before.files, after.files);
+  std::vector<std::string> folders = Without(before.folders, after.folders);
+  std::reverse(folders.begin(), folders.end());  // what they hold goes first
+
+  std::vector<double> bare, removal;
+  for (int round = 0; round < 15; ++round) {
+    CopyTree(installed, copy);
+    double start = Now();
+    for (const std::string& file : files) DeleteFileA((copy + file).c_str());
+    for (const std::string& folder : folders) RemoveDirectoryA((copy + folder).c_str());
+    bare.push_back(Now() - start);
+    ClearFolder(copy, true);
+    CopyTree(installed, copy);
+    start = Now();
+    RunRemoval(host, copy);
+    removal.push_back(Now() - start);
+    ClearFolder(copy, true);
+  }
+  ClearFolder(installed, true);
+  char detail[160];
+  std::snprintf(detail, sizeof detail, "RunRemoval %.1f ms / DeleteFileA loop %.1f ms (%zu files, %zu folders)",
+                Best(removal) * 1000, Best(bare) * 1000, files.size(), folders.size());
+  rows.push_back({"removal of the sample installation", detail, Best(removal) / Best(bare), 1.2});
+}
+
 // ---- start-up ---------------------------------------------------------------------------
 
 // Seconds from CreateProcess until the process ends, or until it shows a window of the
@@ -291,6 +378,7 @@ int main(int argc, char** argv) {
     std::printf("log growth ...\n");
     LogGrowth(form);
   }
+  CompareRemoval(work, build + "dist\\");
   TRegistry(HKEY_LOCAL_MACHINE).DeleteKey(footprint::kUninstallKey);
   ClearFolder(work, true);
 
