@@ -6,8 +6,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 configure() {  # dir toolchain extra-args...
   local dir=$1 toolchain=$2; shift 2
+  local compiler
+  compiler=$(sed -n 's/^set(CMAKE_CXX_COMPILER \(.*\))$/\1/p' "cmake/$toolchain")
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$toolchain" "$@" >/dev/null
+  elif ! grep -qs "/$compiler\"" "$dir"/CMakeFiles/*/CMakeCXXCompiler.cmake; then
+    # The toolchain names another compiler than the tree was made with.
+    cmake --fresh -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$toolchain" "$@" >/dev/null
   fi
 }
 configure build/i686 toolchain-i686.cmake

@@ -1,7 +1,5 @@
 #include "command_line.h"
 
-#include <windows.h>
-
 #include "rtl/strings.h"
 
 std::vector<std::string> SplitCommandLine(const char* p) {
@@ -28,11 +26,5 @@ std::vector<std::string> SplitCommandLine(const char* p) {
     }
     items.push_back(std::move(item));
   }
-  return items;
-}
-
-std::vector<std::string> ProgramArguments() {
-  std::vector<std::string> items = SplitCommandLine(GetCommandLineA());
-  if (!items.empty()) items.erase(items.begin());
   return items;
 }

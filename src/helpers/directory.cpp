@@ -4,16 +4,15 @@
 
 #include <algorithm>
 
+#include "rtl/file_utils.h"
 #include "rtl/strings.h"
 
 bool IsDirectory(const std::string& path) {
   std::string name = path;
   if (EndsWithBackslash(name)) name.pop_back();
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA(name.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return false;
-  FindClose(search);
-  return (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  // The entry's attributes rather than a directory search: the setup run asks once per
+  // file, and under Wine a search costs half as much as copying a small file.
+  return IsFolder(name);
 }
 
 bool MakePath(const std::string& path) {

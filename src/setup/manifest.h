@@ -2,10 +2,9 @@
 //
 // Text rules: a line ends with CR, optionally followed by LF (a lone LF ends nothing);
 // a Ctrl-Z byte ends the file. The parser works on bytes from a ByteSource, so the file
-// and an in-memory buffer read the same way.
+// and an in-memory buffer read the same way. Apart from the file itself it needs nothing of
+// Windows, so the parser also builds natively (the fuzz targets).
 #pragma once
-#include <windows.h>
-
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -73,5 +72,5 @@ public:
   void Close();
 
 private:
-  HANDLE handle_;
+  void* handle_;  // the file's HANDLE; this header stays free of <windows.h>
 };

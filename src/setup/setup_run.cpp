@@ -5,16 +5,12 @@
 #include "footprint.h"
 #include "helpers/directory.h"
 #include "program_start.h"
+#include "rtl/file_utils.h"
 #include "rtl/registry.h"
 #include "rtl/strings.h"
 #include "setup/manifest.h"
 
 namespace {
-
-bool IsPlainFile(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
 
 bool CopyReplacing(const std::string& source, const std::string& target) {
   return CopyFileA(source.c_str(), target.c_str(), FALSE) != FALSE;

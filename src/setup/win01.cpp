@@ -24,6 +24,7 @@ constexpr COLORREF kAqua = RGB(0, 255, 255);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kNavy = RGB(0, 0, 128);
+constexpr DWORD kPumpInterval = 20;  // ms between two passes over the queue during a run
 
 const char* const kUtilities[] = {
     "- Ping - checks whether a host answers, and how fast",
@@ -144,11 +145,17 @@ void TForm1::DirectoryEdit1Exit() { DirectoryEdit1->SetText(::NormalizeDestinati
 
 bool TForm1::RunSetup(SetupMode mode) {
   // Whatever way the run ends, the log shows every line before anything else happens.
-  struct FlushLog {
-    TMemo& memo;
-    ~FlushLog() { memo.Flush(); }
-  } flush{*Memo1};
+  struct ShowAtTheEnd {
+    TForm1& form;
+    ~ShowAtTheEnd() { form.ShowRunState(); }
+  } show{*this};
+  progress_ = ProgressBar1->Position();
   return ::RunSetup(*this, mode);
+}
+
+void TForm1::ShowRunState() {
+  Memo1->Flush();
+  if (ProgressBar1->Position() != progress_) ProgressBar1->SetPosition(progress_);
 }
 
 std::string TForm1::DestinationText() { return DirectoryEdit1->Text(); }
@@ -161,18 +168,23 @@ void TForm1::ShowLog() {
 }
 
 void TForm1::ProcessMessages() {
-  Memo1->FlushIfDue();
+  // A pass over the queue costs about a sixth of a small file's copy under Wine (paints and
+  // the display's events included); fifty passes a second keep the window as responsive.
+  const DWORD now = GetTickCount();
+  if (now - lastPump_ < kPumpInterval) return;
+  lastPump_ = now;
+  if (Memo1->FlushIfDue()) ShowRunState();
   Application.ProcessMessages();
 }
 
 void TForm1::ShowWarning(const std::string& text) {
-  Memo1->Flush();
+  ShowRunState();
   Application.ShowMessageBox(text, MB_OK);
   Memo1->SetFocus();
 }
 
 void TForm1::CompleteSetup(SetupMode mode, const std::string& destination) {
-  Memo1->Flush();
+  ShowRunState();
   if (Form3 != nullptr) Form3->FinishSetup(mode, destination);
   if (!KeepOpenRequested()) Close();
 }

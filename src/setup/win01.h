@@ -46,7 +46,9 @@ public:
   void AddLogLine(const std::string& line) override { Memo1->Add(line); }
   void AppendToLastLogLine(const std::string& word) override { Memo1->AppendToLast(word); }
   void SetProgressMax(int max) override { ProgressBar1->SetMax(max); }
-  void SetProgress(int position) override { ProgressBar1->SetPosition(position); }
+  // The bar follows the run in the log's batches: under Wine each change of the control
+  // costs about as much as copying a small file.
+  void SetProgress(int position) override { progress_ = position; }
   void ProcessMessages() override;
   void ShowWarning(const std::string& text) override;
   void CompleteSetup(SetupMode mode, const std::string& destination) override;
@@ -64,9 +66,13 @@ private:
   };
   void Layout();
   void Scroll(int bar, int request);
+  // Brings the log and the bar up to date with the run.
+  void ShowRunState();
 
   std::vector<Placed> content_;  // everything above the panel, in pixels while not scrolled
   int scrollX_ = 0, scrollY_ = 0;
+  int progress_ = 0;  // the run's position, handed to the bar with the log
+  DWORD lastPump_ = 0;
 };
 
 extern TForm1* Form1;

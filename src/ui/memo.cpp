@@ -38,8 +38,10 @@ void TMemo::AppendToLast(const std::string& text) {
   if (shown_ == lines_.size()) lastShownStale_ = true;
 }
 
-void TMemo::FlushIfDue() {
-  if (GetTickCount() - lastFlush_ >= kBatchInterval) Flush();
+bool TMemo::FlushIfDue() {
+  if (GetTickCount() - lastFlush_ < kBatchInterval) return false;
+  Flush();
+  return true;
 }
 
 void TMemo::Flush() {

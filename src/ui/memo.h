@@ -24,8 +24,8 @@ public:
 
   // Hands every pending change to the control now.
   void Flush();
-  // Flushes when the last flush is older than the batch interval.
-  void FlushIfDue();
+  // Flushes when the last flush is older than the batch interval; true when it did.
+  bool FlushIfDue();
 
   HBRUSH CtlColor(HDC dc) override;
 

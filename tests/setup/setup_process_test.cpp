@@ -1,6 +1,8 @@
 // The real SETUP.EXE as its own process, driven only through its windows.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <commctrl.h>
 #include <objbase.h>
 
 #include <algorithm>
@@ -204,6 +206,8 @@ TEST_F(SetupProcess, AFailedCopyEndsWithTheWarningAndTheFocusOnTheLog) {
   EXPECT_EQ(MessageBoxText(box), "Warning: an error occured during setup. Please, see the log window for details.");
   EXPECT_EQ(SplitLines(Log()), (Lines{"Create sub-dir \"" + TestDir() + "Dest\\\" .. Ok", "copying file missing.txt .. Error",
                                       "copying uninstall.exe .. Ok", "Done"}));
+  // The bar, like the log, is brought up to date before the box.
+  EXPECT_EQ(SendMessageA(Control(kIdProgress), PBM_GETPOS, 0, 0), 1);
   PressMessageBoxButton(box, IDOK);
   GUITHREADINFO gui = {};
   gui.cbSize = sizeof gui;

@@ -1,0 +1,59 @@
+// Read-only targets during Install and Update. This program runs as an ordinary user (see
+// tests/support/wine-run-unprivileged.in): under Wine, root may replace a read-only file.
+#include "setup_run_fixture.h"
+
+namespace {
+
+struct ReadOnlyCase {
+  const char* name;
+  SetupMode mode;
+  Lines log;
+};
+
+void PrintTo(const ReadOnlyCase& c, std::ostream* out) { *out << c.name; }
+
+bool IsReadOnly(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+class SetupRunReadOnly : public SetupRunTest, public testing::WithParamInterface<ReadOnlyCase> {};
+
+TEST_P(SetupRunReadOnly, ATargetThatCannotBeReplacedIsReportedAndKept) {
+  const ReadOnlyCase& c = GetParam();
+  Distribute("Oxbarrow.exe", "new program");
+  Distribute("MACHINES.LST", "shipped list");
+  Distribute("a.txt", "a");
+  Manifest("3\r\n1 Oxbarrow.exe\r\n0 MACHINES.LST\r\n1 a.txt\r\n");
+  MakeDestination();
+  WriteFileBytes(dest + "Oxbarrow.exe", "old program");
+  WriteFileBytes(dest + "MACHINES.LST", "the user's own list");
+  for (const char* name : {"Oxbarrow.exe", "MACHINES.LST"})
+    SetFileAttributesA((dest + name).c_str(), FILE_ATTRIBUTE_READONLY);
+  ASSERT_FALSE(CopyFileA((dist + "a.txt").c_str(), (dest + "Oxbarrow.exe").c_str(), FALSE))
+      << "a read-only file could be replaced here: run this program as an ordinary user";
+
+  EXPECT_FALSE(RunSetup(host, c.mode));
+
+  EXPECT_EQ(host.log, c.log);
+  EXPECT_EQ(ReadFileBytes(dest + "Oxbarrow.exe"), "old program");
+  EXPECT_EQ(ReadFileBytes(dest + "MACHINES.LST"), "the user's own list");
+  EXPECT_TRUE(IsReadOnly(dest + "Oxbarrow.exe"));
+  EXPECT_TRUE(IsReadOnly(dest + "MACHINES.LST"));
+  EXPECT_EQ(ReadFileBytes(dest + "a.txt"), "a");
+  EXPECT_FALSE(ReadUninstallEntry().exists);
+  EXPECT_EQ(host.warnings, Lines{kSetupWarning});
+  EXPECT_TRUE(host.AllEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SetupRunReadOnly,
+    testing::Values(ReadOnlyCase{"Install", SetupMode::Install,
+                                 {"copying file Oxbarrow.exe .. Error", "copying file MACHINES.LST .. Error",
+                                  "copying file a.txt .. Ok", "copying uninstall.exe .. Ok", "Done"}},
+                    ReadOnlyCase{"Update", SetupMode::Update,
+                                 {"copying file Oxbarrow.exe .. Error", "copying file MACHINES.LST .. Skip",
+                                  "copying file a.txt .. Ok", "copying uninstall.exe .. Ok", "Done"}}),
+    [](const testing::TestParamInfo<ReadOnlyCase>& p) { return std::string(p.param.name); });
+
+}  // namespace

@@ -1,0 +1,115 @@
+// The install and update run driven without a window, over real files and the real
+// registry: a host standing in for the setup window, and a distribution folder (the run's
+// program folder) with a destination below the test's own folder.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "footprint.h"
+#include "program_start.h"
+#include "rtl/exceptions.h"
+#include "rtl/registry.h"
+#include "setup/setup_run.h"
+#include "test_support.h"
+
+using Lines = std::vector<std::string>;
+
+// Stands in for the setup window: keeps the path box text, the log and what was called.
+class RecordingHost : public SetupHost {
+public:
+  std::string destination;
+  Lines log;
+  bool logShown = false, pathBox = true, install = true, update = true, exitButton = true;
+  int progressMax = 100, progress = 0, messagePumps = 0, normalizations = 0;
+  std::vector<std::string> warnings;
+  std::vector<std::pair<SetupMode, std::string>> completions;
+
+  std::string DestinationText() override { return destination; }
+  void SetDestinationText(const std::string& text) override { destination = text; }
+  void NormalizeDestination() override {
+    ++normalizations;
+    if (destination.empty()) destination = fallback;
+  }
+  void EnablePathBox(bool enabled) override { pathBox = enabled; }
+  void EnableInstall(bool enabled) override { install = enabled; }
+  void EnableUpdate(bool enabled) override { update = enabled; }
+  void EnableExit(bool enabled) override { exitButton = enabled; }
+  void ShowLog() override { logShown = true; }
+  void ClearLog() override { log.clear(); }
+  void AddLogLine(const std::string& line) override { log.push_back(line); }
+  void AppendToLastLogLine(const std::string& word) override { log.back() += word; }
+  void SetProgressMax(int max) override {
+    if (max < 0) throw Exception("TProgressBar property out of range");
+    progressMax = max;
+  }
+  void SetProgress(int position) override { progress = position; }
+  void ProcessMessages() override {
+    ++messagePumps;
+    // While the run lets messages through, every control that could start another run or
+    // close the window is disabled.
+    EXPECT_FALSE(pathBox || install || update || exitButton);
+  }
+  void ShowWarning(const std::string& text) override { warnings.push_back(text); }
+  void CompleteSetup(SetupMode mode, const std::string& dest) override { completions.emplace_back(mode, dest); }
+  bool AllEnabled() const { return pathBox && install && update && exitButton; }
+
+  std::string fallback;
+};
+
+struct Uninstall {
+  std::string displayName, uninstallString;
+  bool exists = false;
+};
+
+inline Uninstall ReadUninstallEntry() {
+  Uninstall entry;
+  TRegistry reg(HKEY_LOCAL_MACHINE, KEY_READ);
+  if (reg.OpenKey(footprint::kUninstallKey, false)) {
+    entry.exists = true;
+    entry.displayName = reg.ReadString(footprint::kDisplayNameValue);
+    entry.uninstallString = reg.ReadString(footprint::kUninstallStringValue);
+  }
+  return entry;
+}
+
+// A distribution folder (the program folder of the run) and a destination under TestDir().
+class SetupRunTest : public testing::Test {
+protected:
+  void SetUp() override {
+    TRegistry(HKEY_LOCAL_MACHINE).DeleteKey(footprint::kUninstallKey);
+    dist = TestDir() + "dist\\";
+    CreateDirectoryA(dist.c_str(), nullptr);
+    savedProgramFolder = ProgramFolder;
+    ProgramFolder = dist;
+    dest = TestDir() + "Program Files\\Ambergrove\\Oxbarrow\\";
+    host.destination = dest;
+  }
+  void TearDown() override {
+    ProgramFolder = savedProgramFolder;
+    TRegistry(HKEY_LOCAL_MACHINE).DeleteKey(footprint::kUninstallKey);
+  }
+  void Distribute(const std::string& relative, const std::string& content) {
+    const std::string path = dist + relative;
+    for (size_t slash = path.find('\\', dist.size()); slash != std::string::npos; slash = path.find('\\', slash + 1))
+      CreateDirectoryA(path.substr(0, slash).c_str(), nullptr);
+    WriteFileBytes(path, content);
+  }
+  void Manifest(const std::string& text) { WriteFileBytes(dist + "setup.ini", text); }
+  std::string RunError(SetupMode mode) {
+    try {
+      RunSetup(host, mode);
+    } catch (const Exception& e) {
+      return e.Message();
+    }
+    return "";
+  }
+  void MakeDestination() { CreateDirectoryA((TestDir() + "Program Files").c_str(), nullptr);
+                           CreateDirectoryA((TestDir() + "Program Files\\Ambergrove").c_str(), nullptr);
+                           CreateDirectoryA(dest.c_str(), nullptr); }
+
+  RecordingHost host;
+  std::string dist, dest, savedProgramFolder;
+};
