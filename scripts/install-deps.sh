@@ -81,10 +81,5 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
   $sudo dpkg --add-architecture i386
 fi
 $sudo apt-get update -qq
-if [ ${#missing[@]} -gt 0 ]; then
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
-if [ ${#missing_backports[@]} -gt 0 ]; then
-  # Without recommends: qemu-user-binfmt would register handlers with the kernel.
-  $sudo apt-get install -y -qq --no-install-recommends -t "$backports" "${missing_backports[@]}" >/dev/null
-fi
+# Without recommends: qemu-user-binfmt, say, would register handlers with the kernel.
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" "${missing_backports[@]/%//$backports}" >/dev/null

@@ -32,7 +32,8 @@ ox_wine32_available() {
 # out like /usr) and points OX_WINE64 and OX_WINE32 at it. The kernel here runs no 32-bit
 # code, and Wine starts every 32-bit process, the children of other processes too, as
 # "<folder of the running loader>/wine-preloader <32-bit loader> args": the copy's
-# wine-preloader hands that to qemu. Without both packages it leaves the 64-bit loader alone.
+# wine-preloader hands that to qemu. So "$OX_WINE64" prog.exe runs a 32-bit program too.
+# Without both packages it leaves the 64-bit loader alone.
 ox_use_loaders() {
   local dir="$1" lib="$1/lib/wine"
   ox_wine32_available || return 0
@@ -65,11 +66,6 @@ WINELOADERNOEXEC=1 exec $OX_QEMU_I386 \"\$@\""
   fi
   OX_WINE64="$lib/wine64"
   OX_WINE32="$lib/wine"
-}
-
-# ox_wine32 PROGRAM ARGS...: runs a 32-bit Windows program (after ox_use_loaders).
-ox_wine32() {
-  WINELOADERNOEXEC=1 "$OX_QEMU_I386" "$OX_WINE32" "$@"
 }
 
 # ox_init_prefix: makes the prefix once (about 20 s); a stamp file marks it done. With the
@@ -128,11 +124,16 @@ ox_ensure_display() {
 # ox_ensure_wineserver: a persistent server makes each program start in ~0.1 s. A fresh
 # server starts the prefix's services with the standard handles of the first program, and
 # they would keep a caller's pipe open (CTest and Ninja wait for it to close), so a first
-# program with no handles brings them up.
+# program with no handles brings them up. The lock keeps a second caller (CTest starts two
+# tests at once) from sending its program in while the services are still coming up.
 ox_ensure_wineserver() {
-  if "$OX_WINESERVER" -p </dev/null >/dev/null 2>&1; then
-    "$OX_WINE64" cmd /c exit 0 </dev/null >/dev/null 2>&1 || true
-  fi
+  (
+    flock 9
+    # The server and the services live on: they must not hold the lock.
+    if "$OX_WINESERVER" -p </dev/null >/dev/null 2>&1 9>&-; then
+      "$OX_WINE64" cmd /c exit 0 </dev/null >/dev/null 2>&1 9>&- || true
+    fi
+  ) 9>"$WINEPREFIX.lock"
 }
 
 # ox_stop STATE_DIR: ends the prefix's server and the private Xvfb, if any.
