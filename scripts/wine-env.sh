@@ -1,10 +1,13 @@
-# Shared shell functions: the 64-bit Wine loader, a private prefix, a private X display.
+# Shared shell functions: the Wine loaders, a private prefix, a private X display.
 # Sourced by the build, the test runner and the main-job script; defines functions only.
 
 OX_WINE_DIR=/usr/lib/wine
 OX_WINE64="$OX_WINE_DIR/wine64"
 OX_WINESERVER="$OX_WINE_DIR/wineserver64"
 [ -x "$OX_WINESERVER" ] || OX_WINESERVER="$OX_WINE_DIR/wineserver"
+
+OX_WINE32=""  # set by ox_use_loaders when 32-bit programs can run here
+OX_QEMU_I386=$(command -v qemu-i386 || true)
 
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -14,19 +17,81 @@ ox_use_prefix() {
   export WINEPREFIX="$1"
 }
 
-# ox_init_prefix: makes the prefix once (about 12 s); a stamp file marks it done.
+# ox_wine32_available: true when 32-bit Windows programs can run here: Wine's 32-bit loader
+# and a qemu-user of version 8 or later (Debian 12's own 7.2 takes close to a minute per
+# process and cannot start child processes).
+ox_wine32_available() {
+  [ -n "$OX_QEMU_I386" ] && [ -f "$OX_WINE_DIR/wine" ] || return 1
+  local major
+  major=$("$OX_QEMU_I386" --version | sed -n '1s/.* version \([0-9]*\)\..*/\1/p')
+  [ "${major:-0}" -ge 8 ]
+}
+
+# ox_use_loaders DIR: when qemu-user and Wine's 32-bit loader are installed, makes DIR a
+# private copy of Wine's loader folder (DIR/lib/wine, beside links to Wine's libraries, laid
+# out like /usr) and points OX_WINE64 and OX_WINE32 at it. The kernel here runs no 32-bit
+# code, and Wine starts every 32-bit process, the children of other processes too, as
+# "<folder of the running loader>/wine-preloader <32-bit loader> args": the copy's
+# wine-preloader hands that to qemu. So "$OX_WINE64" prog.exe runs a 32-bit program too.
+# Without both packages it leaves the 64-bit loader alone.
+ox_use_loaders() {
+  local dir="$1" lib="$1/lib/wine"
+  ox_wine32_available || return 0
+  local preloader="#!/bin/sh
+# Runs Wine's 32-bit loader under qemu: this machine runs no 32-bit Linux code itself.
+WINELOADERNOEXEC=1 exec $OX_QEMU_I386 \"\$@\""
+  _ox_loaders_current() {
+    cmp -s "$OX_WINE_DIR/wine" "$lib/wine" && cmp -s "$OX_WINE_DIR/wine64" "$lib/wine64" &&
+      [ "$(cat "$lib/wine-preloader" 2>/dev/null)" = "$preloader" ]
+  }
+  if ! _ox_loaders_current; then
+    mkdir -p "$dir"
+    (
+      flock 9
+      _ox_loaders_current && exit 0
+      rm -rf "$dir/lib" "$dir/share"
+      mkdir -p "$lib" "$dir/share"
+      # Copies, not links: Wine takes the folder of the loader's real path as its own.
+      cp "$OX_WINE_DIR/wine" "$OX_WINE_DIR/wine64" "$lib/"
+      ln -s "$OX_WINESERVER" "$lib/wineserver"
+      local arch
+      for arch in x86_64-linux-gnu i386-linux-gnu; do
+        mkdir -p "$dir/lib/$arch"
+        ln -s "/usr/lib/$arch/wine" "$dir/lib/$arch/wine"
+      done
+      ln -s /usr/share/wine "$dir/share/wine"
+      printf '%s\n' "$preloader" >"$lib/wine-preloader"
+      chmod +x "$lib/wine-preloader"
+    ) 9>"$dir.lock"
+  fi
+  OX_WINE64="$lib/wine64"
+  OX_WINE32="$lib/wine"
+}
+
+# ox_init_prefix: makes the prefix once (about 20 s); a stamp file marks it done. With the
+# 32-bit loader in use, a prefix made before it was installed gets its syswow64 filled.
 ox_init_prefix() {
-  [ -f "$WINEPREFIX/.ox-ready" ] && return 0
+  _ox_prefix_ready() {
+    [ -f "$WINEPREFIX/.ox-ready" ] &&
+      { [ -z "$OX_WINE32" ] || [ -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ]; }
+  }
+  _ox_prefix_ready && return 0
   mkdir -p "$WINEPREFIX"
   (
     flock 9
-    [ -f "$WINEPREFIX/.ox-ready" ] && exit 0
-    "$OX_WINE64" wineboot -i </dev/null >/dev/null 2>&1 || true
-    # Debian's Wine does not find its own fonts (MS Sans Serif, Tahoma ...) unless they lie
-    # in the prefix's Fonts folder; without them every face falls back to DejaVu Sans.
-    ln -sf /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
-    # No window manager under Xvfb: let Wine draw captions and frames itself.
-    "$OX_WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+    _ox_prefix_ready && exit 0
+    if [ -f "$WINEPREFIX/.ox-ready" ]; then
+      # Wine updates a prefix only when its stamp differs from Wine's own.
+      rm -f "$WINEPREFIX/.update-timestamp"
+      "$OX_WINE64" wineboot -u </dev/null >/dev/null 2>&1 || true
+    else
+      "$OX_WINE64" wineboot -i </dev/null >/dev/null 2>&1 || true
+      # Debian's Wine does not find its own fonts (MS Sans Serif, Tahoma ...) unless they lie
+      # in the prefix's Fonts folder; without them every face falls back to DejaVu Sans.
+      ln -sf /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+      # No window manager under Xvfb: let Wine draw captions and frames itself.
+      "$OX_WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+    fi
     "$OX_WINESERVER" -k </dev/null >/dev/null 2>&1 || true
     "$OX_WINESERVER" -w
     touch "$WINEPREFIX/.ox-ready"
@@ -59,11 +124,16 @@ ox_ensure_display() {
 # ox_ensure_wineserver: a persistent server makes each program start in ~0.1 s. A fresh
 # server starts the prefix's services with the standard handles of the first program, and
 # they would keep a caller's pipe open (CTest and Ninja wait for it to close), so a first
-# program with no handles brings them up.
+# program with no handles brings them up. The lock keeps a second caller (CTest starts two
+# tests at once) from sending its program in while the services are still coming up.
 ox_ensure_wineserver() {
-  if "$OX_WINESERVER" -p </dev/null >/dev/null 2>&1; then
-    "$OX_WINE64" cmd /c exit 0 </dev/null >/dev/null 2>&1 || true
-  fi
+  (
+    flock 9
+    # The server and the services live on: they must not hold the lock.
+    if "$OX_WINESERVER" -p </dev/null >/dev/null 2>&1 9>&-; then
+      "$OX_WINE64" cmd /c exit 0 </dev/null >/dev/null 2>&1 9>&- || true
+    fi
+  ) 9>"$WINEPREFIX.lock"
 }
 
 # ox_stop STATE_DIR: ends the prefix's server and the private Xvfb, if any.

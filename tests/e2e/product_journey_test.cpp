@@ -38,7 +38,7 @@ protected:
     folders = std::make_unique<RedirectedShellFolders>(TestDir());
     temp = TestDir() + "temp\\";
     CreateDirectoryA(temp.c_str(), nullptr);
-    dist = BuildDir() + "dist\\";
+    dist = SampleDist();
     dest = TestDir() + "Program Files\\Ambergrove\\Oxbarrow\\";
     manifest = ReadFileBytes(dist + "setup.ini");
     ASSERT_FALSE(manifest.empty());
@@ -52,7 +52,7 @@ protected:
     ClearFootprint();
   }
   static void ClearFootprint() {
-    TRegistry(HKEY_LOCAL_MACHINE).DeleteKey(footprint::kUninstallKey);
+    DeleteKeyInBothViews(HKEY_LOCAL_MACHINE, footprint::kUninstallKey);
     TRegistry(HKEY_CURRENT_USER).DeleteKey(footprint::kSettingsKey);
   }
 
@@ -72,7 +72,7 @@ protected:
 
   // The uninstall command as registered for the system's list of programs.
   static std::string RegisteredUninstallCommand() {
-    TRegistry reg(HKEY_LOCAL_MACHINE, KEY_READ);
+    TRegistry reg(HKEY_LOCAL_MACHINE, KEY_READ | RegistryViewUnderTest());
     if (!reg.OpenKey(footprint::kUninstallKey, false)) return std::string();
     return reg.ReadString(footprint::kUninstallStringValue);
   }
@@ -192,7 +192,7 @@ TEST_F(ProductJourney, InstallRunUpdateAndUninstall) {
   EXPECT_FALSE(FileExists(folders->Desktop() + "Oxbarrow.lnk"));
   EXPECT_FALSE(FolderExists(folders->Programs() + "Oxbarrow"));
   EXPECT_EQ(RegisteredUninstallCommand(), "");
-  EXPECT_FALSE(TRegistry(HKEY_LOCAL_MACHINE, KEY_READ).OpenKey(footprint::kUninstallKey, false));
+  EXPECT_FALSE(TRegistry(HKEY_LOCAL_MACHINE, KEY_READ | RegistryViewUnderTest()).OpenKey(footprint::kUninstallKey, false));
 }
 
 TEST_F(ProductJourney, AReadOnlyProductFileKeepsTheUninstallerAndTheFolder) {

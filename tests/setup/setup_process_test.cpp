@@ -22,7 +22,7 @@ constexpr DWORD kRunTimeout = 60000;
 class SetupProcess : public testing::Test {
 protected:
   void SetUp() override {
-    TRegistry(HKEY_LOCAL_MACHINE).DeleteKey(footprint::kUninstallKey);
+    DeleteKeyInBothViews(HKEY_LOCAL_MACHINE, footprint::kUninstallKey);
     TRegistry(HKEY_CURRENT_USER).DeleteKey(footprint::kSettingsKey);
     CoInitialize(nullptr);
     folders = std::make_unique<RedirectedShellFolders>(TestDir());
@@ -32,7 +32,7 @@ protected:
     CloseStandInProduct();
     folders.reset();
     CoUninitialize();
-    TRegistry(HKEY_LOCAL_MACHINE).DeleteKey(footprint::kUninstallKey);
+    DeleteKeyInBothViews(HKEY_LOCAL_MACHINE, footprint::kUninstallKey);
     TRegistry(HKEY_CURRENT_USER).DeleteKey(footprint::kSettingsKey);
   }
   HWND Start(const std::string& setupExe, const std::string& arguments = "/t") {
@@ -72,7 +72,7 @@ protected:
 };
 
 TEST_F(SetupProcess, InstallsTheSampleDistributionThenAnUpdateKeepsTheUsersFiles) {
-  const std::string dist = BuildDir() + "dist\\";
+  const std::string dist = SampleDist();
   const std::string dest = TestDir() + "Program Files\\Ambergrove\\Oxbarrow\\";
   const std::string manifest = ReadFileBytes(dist + "setup.ini");
   ASSERT_FALSE(manifest.empty());
@@ -98,7 +98,7 @@ TEST_F(SetupProcess, InstallsTheSampleDistributionThenAnUpdateKeepsTheUsersFiles
   EXPECT_EQ(ReadFileBytes(dest + "doc\\English\\contents.htm"), ReadFileBytes(dist + "doc\\English\\contents.htm"));
   EXPECT_EQ(ReadFileBytes(dest + "UnInstal.exe"), ReadFileBytes(dist + "SETUP.EXE"));
   {
-    TRegistry reg(HKEY_LOCAL_MACHINE, KEY_READ);
+    TRegistry reg(HKEY_LOCAL_MACHINE, KEY_READ | RegistryViewUnderTest());
     ASSERT_TRUE(reg.OpenKey(footprint::kUninstallKey, false));
     EXPECT_EQ(reg.ReadString("DisplayName"), "Oxbarrow");
     EXPECT_EQ(reg.ReadString("UninstallString"), "\"" + dest + "UnInstal.exe\"");
@@ -130,7 +130,7 @@ TEST_F(SetupProcess, InstallsTheSampleDistributionThenAnUpdateKeepsTheUsersFiles
 }
 
 TEST_F(SetupProcess, WithoutKeepOpenTheProgramEndsAfterTheDialogClosedFromItsFrame) {
-  const std::string dist = BuildDir() + "dist\\";
+  const std::string dist = SampleDist();
   const std::string dest = TestDir() + "Product Folder\\";
   ASSERT_NE(Start(dist + "SETUP.EXE", ""), nullptr);
   SetText(Control(kIdDestination), dest);
@@ -187,7 +187,8 @@ TEST_F(SetupProcess, MissingManifestShowsFileNotFoundAndLeavesTheWindowUsable) {
   EXPECT_TRUE(IsWindowEnabled(Control(kIdDestination)));
   EXPECT_TRUE(IsWindowEnabled(Control(kIdUpdate)));
   EXPECT_TRUE(IsWindowEnabled(Control(kIdExit)));
-  EXPECT_FALSE(TRegistry(HKEY_LOCAL_MACHINE, KEY_READ).OpenKey(footprint::kUninstallKey, false));
+  EXPECT_FALSE(
+      TRegistry(HKEY_LOCAL_MACHINE, KEY_READ | RegistryViewUnderTest()).OpenKey(footprint::kUninstallKey, false));
   Click(Control(kIdExit));
   EXPECT_EQ(process.Wait(kWindowTimeout), 0);
 }
@@ -215,7 +216,8 @@ TEST_F(SetupProcess, AFailedCopyEndsWithTheWarningAndTheFocusOnTheLog) {
     GetGUIThreadInfo(GetWindowThreadProcessId(form, nullptr), &gui);
     return gui.hwndFocus == Control(kIdLog);
   }, kWindowTimeout));
-  EXPECT_FALSE(TRegistry(HKEY_LOCAL_MACHINE, KEY_READ).OpenKey(footprint::kUninstallKey, false));
+  EXPECT_FALSE(
+      TRegistry(HKEY_LOCAL_MACHINE, KEY_READ | RegistryViewUnderTest()).OpenKey(footprint::kUninstallKey, false));
 }
 
 TEST_F(SetupProcess, ALastRunPathThatIsNotTextIsReportedAndTheDefaultKept) {

@@ -72,7 +72,45 @@ void RemoveTree(const std::string& path) {
 
 std::string BuildDir() { return OX_BUILD_DIR; }
 
-std::string BuiltSetupExe() { return BuildDir() + "SETUP.EXE"; }
+static std::string SetupUnderTestVariable() {
+  char value[MAX_PATH * 2];
+  const DWORD got = GetEnvironmentVariableA("OX_SETUP_UNDER_TEST", value, sizeof value);
+  std::string path = got > 0 && got < sizeof value ? std::string(value, got) : std::string();
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  return path;
+}
+
+std::string BuiltSetupExe() {
+  const std::string named = SetupUnderTestVariable();
+  return named.empty() ? BuildDir() + "SETUP.EXE" : named;
+}
+
+static std::string FolderOf(const std::string& path) { return path.substr(0, path.find_last_of('\\') + 1); }
+
+std::string SampleDist() { return FolderOf(BuiltSetupExe()) + "dist\\"; }
+
+REGSAM RegistryViewUnderTest() {
+  static const REGSAM view = [] {
+    DWORD type = 0;
+    return GetBinaryTypeA(BuiltSetupExe().c_str(), &type) && type == SCS_32BIT_BINARY ? KEY_WOW64_32KEY
+                                                                                       : KEY_WOW64_64KEY;
+  }();
+  return view;
+}
+
+void DeleteKeyInBothViews(HKEY root, const std::string& key) {
+  const std::string path = !key.empty() && key[0] == '\\' ? key.substr(1) : key;
+  const size_t split = path.find_last_of('\\');
+  const std::string parentPath = split == std::string::npos ? std::string() : path.substr(0, split);
+  const std::string name = path.substr(split + 1);
+  for (REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
+    HKEY parent;
+    if (RegOpenKeyExA(root, parentPath.c_str(), 0, KEY_ALL_ACCESS | view, &parent) != ERROR_SUCCESS) continue;
+    RegDeleteTreeA(parent, name.c_str());
+    RegCloseKey(parent);
+  }
+}
 
 std::string CopySetupAs(const std::string& dir, const std::string& name) {
   std::string target = dir + name;
@@ -221,8 +259,15 @@ void SaveScreenshot(HWND window, const std::string& name) {
   std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
   bytes.append(reinterpret_cast<const char*>(&header), sizeof header);
   bytes += pixels;
-  const std::string folder = BuildDir() + "screenshots\\";
+  std::string folder = BuildDir() + "screenshots\\";
   CreateDirectoryA(folder.c_str(), nullptr);
+  if (!SetupUnderTestVariable().empty()) {
+    // A run against another build's SETUP.EXE keeps its pictures apart, under that build's name.
+    std::string build = FolderOf(BuiltSetupExe());
+    build.pop_back();
+    folder += build.substr(build.find_last_of('\\') + 1) + "\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+  }
   WriteFileBytes(folder + name + ".bmp", bytes);
 }
 

@@ -17,9 +17,21 @@ bool FolderExists(const std::string& path);
 // Deletes a folder tree, clearing read-only attributes on the way.
 void RemoveTree(const std::string& path);
 
-// The built SETUP.EXE of this build tree, and the stand-in product and sample distribution.
-std::string BuiltSetupExe();
+// This build tree, where the test programs and their artefacts live.
 std::string BuildDir();
+// The SETUP.EXE under test: the one the environment variable OX_SETUP_UNDER_TEST names (the
+// shipped 32-bit build, say), else the one of this build tree.
+std::string BuiltSetupExe();
+// The sample distribution beside that SETUP.EXE (with its own copy of it and the stand-in
+// product), with a trailing backslash.
+std::string SampleDist();
+
+// The registry view of the SETUP.EXE under test for its keys under HKLM\Software: a 32-bit
+// program on a 64-bit system has them in the 32-bit view (Wow6432Node). Add it to the access
+// mask of a key opened to look at what the program wrote.
+REGSAM RegistryViewUnderTest();
+// Deletes a key tree (its path from the root, a leading backslash allowed) in both views.
+void DeleteKeyInBothViews(HKEY root, const std::string& key);
 
 // Copies SETUP.EXE into dir under the given file name; returns the full path.
 std::string CopySetupAs(const std::string& dir, const std::string& name);
