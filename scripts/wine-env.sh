@@ -10,7 +10,10 @@ OX_WINE32=""  # set by ox_use_loaders when 32-bit programs can run here
 OX_QEMU_I386=$(command -v qemu-i386 || true)
 
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko prompts; and no desktop-menu builder, which Wine starts for every
+# shortcut written under the desktop or Start menu and which holds those files open while
+# it reads them (a removal right after would then fail now and then).
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 # ox_use_prefix DIR: every later Wine call in this shell uses DIR as its prefix.
 ox_use_prefix() {
