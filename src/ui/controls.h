@@ -26,7 +26,7 @@ public:
   bool Visible() const { return (GetWindowLongPtrA(handle_, GWL_STYLE) & WS_VISIBLE) != 0; }
   void SetVisible(bool visible) { ShowWindow(handle_, visible ? SW_SHOWNA : SW_HIDE); }
   std::string Text() const;
-  void SetText(const std::string& text) { SetWindowTextA(handle_, text.c_str()); }
+  virtual void SetText(const std::string& text) { SetWindowTextA(handle_, text.c_str()); }
   void SetFocus() { ::SetFocus(handle_); }
   bool Focused() const { return GetFocus() == handle_; }
   void SetFont(HFONT font);
@@ -67,7 +67,7 @@ public:
   // or weight changes.
   TLabel(HWND parent, int id, const char* text, Bounds bounds, Style style);
   ~TLabel() override;
-  void SetText(const std::string& text);
+  void SetText(const std::string& text) override;
   void SetTextColor(COLORREF color);
   COLORREF TextColor() const { return textColor_; }
   void SetBold(bool bold);

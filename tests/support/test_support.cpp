@@ -5,6 +5,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #ifndef OX_BUILD_DIR
@@ -425,9 +426,7 @@ RedirectedTemporaryFolder::~RedirectedTemporaryFolder() {
 
 namespace {
 bool Contains(const std::vector<std::string>& list, const std::string& item) {
-  for (const std::string& entry : list)
-    if (entry == item) return true;
-  return false;
+  return std::find(list.begin(), list.end(), item) != list.end();
 }
 
 std::string TrimBlanks(std::string text) {

@@ -87,7 +87,7 @@ TEST_F(UninstallWindow, ShowsResultsInGreenAndFailuresInRedThenOffersOnlyClose) 
   EXPECT_FALSE(dialog.ExitBtn->Visible());
   EXPECT_TRUE(dialog.CloseBtn->Visible());
   EXPECT_FALSE(dialog.FilesRemoved);
-  UpdateWindow(dialog.Handle());  // the handler's results show once it has returned
+  // The handler's results show once it has returned and the window is painted.
   RedrawWindow(dialog.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   SaveScreenshot(dialog.Handle(), "uninstall-warning");
 }
