@@ -195,7 +195,7 @@ void TForm1::Command(int id, int code) {
     if (id == kIdUpdate) UpGradeBtnClick();
     if (id == kIdExit) ExitBtnClick();
   }
-  if (id == kIdDestination && code == EN_KILLFOCUS) DirectoryEdit1Exit();
+  if (id == kIdDestination && code == kPathBoxExit) DirectoryEdit1Exit();
 }
 
 void TForm1::Layout() {

@@ -3,10 +3,25 @@
 #include "helpers/directory.h"
 #include "ui/select_directory.h"
 
+class TDirectoryEdit::PickerButton : public TButton {
+public:
+  PickerButton(TDirectoryEdit& box, int id) : TButton(box.Handle(), id, "", Bounds{0, 0, 0, 0}, Glyph::Browse), box_(box) {}
+
+protected:
+  LRESULT SubclassProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    LRESULT result = TButton::SubclassProc(msg, wParam, lParam);
+    if (msg == WM_KILLFOCUS) box_.FocusGoesTo(reinterpret_cast<HWND>(wParam));
+    return result;
+  }
+
+private:
+  TDirectoryEdit& box_;
+};
+
 TDirectoryEdit::TDirectoryEdit(HWND parent, int id, int buttonId, const char* text, Bounds bounds) {
   CreateHandle(parent, "Edit", text, WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | WS_CLIPCHILDREN, WS_EX_CLIENTEDGE,
                id, bounds);
-  button_ = std::make_unique<TButton>(handle_, buttonId, "", Bounds{0, 0, 0, 0}, Glyph::Browse);
+  button_ = std::make_unique<PickerButton>(*this, buttonId);
   SetWindowLongPtrA(button_->Handle(), GWL_STYLE, GetWindowLongPtrA(button_->Handle(), GWL_STYLE) & ~WS_TABSTOP);
   PlaceButton();
   Subclass();
@@ -22,7 +37,24 @@ void TDirectoryEdit::PlaceButton() {
   SendMessageA(handle_, EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, size + 2));
 }
 
+bool TDirectoryEdit::HoldsFocus() const {
+  const HWND focus = GetFocus();
+  return focus != nullptr && (focus == handle_ || focus == button_->Handle());
+}
+
+void TDirectoryEdit::FocusGoesTo(HWND next) {
+  if (next == nullptr || next == handle_ || next == button_->Handle()) return;
+  if (GetAncestor(next, GA_ROOT) == GetAncestor(handle_, GA_ROOT)) NotifyExit();
+}
+
+void TDirectoryEdit::NotifyExit() {
+  SendMessageA(GetParent(handle_), WM_COMMAND, MAKEWPARAM(Id(), kPathBoxExit), reinterpret_cast<LPARAM>(handle_));
+}
+
 void TDirectoryEdit::SetEnabled(bool enabled) {
+  // Disabled while it holds the focus (a run started by a key from the box), the box is
+  // left before the focus goes nowhere.
+  if (!enabled && Enabled() && HoldsFocus()) NotifyExit();
   TControl::SetEnabled(enabled);
   button_->SetEnabled(enabled);
 }
@@ -51,6 +83,11 @@ LRESULT TDirectoryEdit::SubclassProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       break;
+    case WM_KILLFOCUS: {
+      LRESULT result = CallOriginal(msg, wParam, lParam);
+      FocusGoesTo(reinterpret_cast<HWND>(wParam));
+      return result;
+    }
     case WM_SIZE: {
       LRESULT result = CallOriginal(msg, wParam, lParam);
       PlaceButton();

@@ -5,6 +5,12 @@
 
 #include "ui/controls.h"
 
+// Sent to the box's parent as a WM_COMMAND notification when the keyboard focus leaves the
+// box: to another control of its window, or because the box is disabled while it holds the
+// focus. The picker button is part of the box, and a window of its own (the picker, a
+// message box, another program) is no leaving: the focus comes back to the box from it.
+inline constexpr WORD kPathBoxExit = 0x0A00;
+
 class TDirectoryEdit : public TControl {
 public:
   TDirectoryEdit(HWND parent, int id, int buttonId, const char* text, Bounds bounds);
@@ -20,7 +26,12 @@ protected:
   LRESULT SubclassProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
+  class PickerButton;
   void PlaceButton();
+  bool HoldsFocus() const;
+  // Sends kPathBoxExit when the focus, going to `next`, leaves the box.
+  void FocusGoesTo(HWND next);
+  void NotifyExit();
   std::unique_ptr<TButton> button_;
   std::string lastPicked_;
 };

@@ -175,6 +175,16 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:
       RestoreFocus();
       return 0;
+    case WM_NEXTDLGCTL: {
+      // A control that takes Tab itself (the multi-line log) asks its window to move on.
+      HWND next = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
+                                 : GetNextDlgTabItem(handle_, GetFocus(), wParam != 0 ? TRUE : FALSE);
+      if (next == nullptr) return 0;
+      // As Tab does: an edit box entered this way has its text selected.
+      if (SendMessageA(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageA(next, EM_SETSEL, 0, -1);
+      SetFocus(next);
+      return 0;
+    }
     case WM_CLOSE:
       Close();
       return 0;

@@ -99,6 +99,14 @@ void TMemo::ReadBackFromControl() {
 LRESULT TMemo::SubclassProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (updating_) return CallOriginal(msg, wParam, lParam);
   switch (msg) {
+    case WM_GETDLGCODE: {
+      // Esc belongs to the window, as in its other controls: a multi-line edit given it in a
+      // dialog posts WM_CLOSE to its parent, which would close the window and the log.
+      LRESULT code = CallOriginal(msg, wParam, lParam);
+      const MSG* key = reinterpret_cast<const MSG*>(lParam);
+      if (key != nullptr && key->message == WM_KEYDOWN && key->wParam == VK_ESCAPE) code &= ~DLGC_WANTMESSAGE;
+      return code;
+    }
     // The user, or another program, is about to see or touch the text: bring it up to date.
     case WM_SETFOCUS:
     case WM_LBUTTONDOWN:

@@ -42,6 +42,14 @@ protected:
     return form;
   }
   HWND Control(int id) { return FindControl(form, id); }
+  // A distribution of the test's own: a copy of SETUP.EXE beside this manifest.
+  static std::string DistributionWith(const std::string& manifest) {
+    const std::string dist = TestDir() + "dist\\";
+    CreateDirectoryA(dist.c_str(), nullptr);
+    WriteFileBytes(dist + "setup.ini", manifest);
+    return CopySetupAs(dist, "SETUP.EXE");
+  }
+  HWND WaitForPicker() { return WaitForWindow(process.Id(), "TSelectDirDlg", "Select Directory", kWindowTimeout); }
   std::string Log() { return WindowText(Control(kIdLog)); }
   bool WaitForLogLine(const std::string& line) {
     return WaitUntil([&] { auto lines = SplitLines(Log()); return !lines.empty() && lines.back() == line; }, kRunTimeout);
@@ -146,11 +154,7 @@ TEST_F(SetupProcess, WithoutKeepOpenTheProgramEndsAfterTheDialogClosedFromItsFra
 }
 
 TEST_F(SetupProcess, RunNowWithoutTheProductShowsTheSystemsTextAndKeepOpenStays) {
-  const std::string dist = TestDir() + "dist\\";
-  CreateDirectoryA(dist.c_str(), nullptr);
-  const std::string setup = CopySetupAs(dist, "SETUP.EXE");
-  WriteFileBytes(dist + "setup.ini", "0\r\nD\r\n");
-  ASSERT_NE(Start(setup), nullptr);
+  ASSERT_NE(Start(DistributionWith("0\r\nD\r\n")), nullptr);
   SetText(Control(kIdDestination), TestDir() + "Dest");
   Click(Control(kIdInstall));
   HWND completion = WaitForCompletion();
@@ -194,11 +198,7 @@ TEST_F(SetupProcess, MissingManifestShowsFileNotFoundAndLeavesTheWindowUsable) {
 }
 
 TEST_F(SetupProcess, AFailedCopyEndsWithTheWarningAndTheFocusOnTheLog) {
-  const std::string dist = TestDir() + "dist\\";
-  CreateDirectoryA(dist.c_str(), nullptr);
-  const std::string setup = CopySetupAs(dist, "SETUP.EXE");
-  WriteFileBytes(dist + "setup.ini", "1\r\nD\r\n1 missing.txt\r\n");
-  ASSERT_NE(Start(setup), nullptr);
+  ASSERT_NE(Start(DistributionWith("1\r\nD\r\n1 missing.txt\r\n")), nullptr);
   SetText(Control(kIdDestination), TestDir() + "Dest");
   Click(Control(kIdInstall));
   HWND box = WaitForMessageBox(process.Id(), kWindowTimeout);
@@ -210,12 +210,7 @@ TEST_F(SetupProcess, AFailedCopyEndsWithTheWarningAndTheFocusOnTheLog) {
   // The bar, like the log, is brought up to date before the box.
   EXPECT_EQ(SendMessageA(Control(kIdProgress), PBM_GETPOS, 0, 0), 1);
   PressMessageBoxButton(box, IDOK);
-  GUITHREADINFO gui = {};
-  gui.cbSize = sizeof gui;
-  ASSERT_TRUE(WaitUntil([&] {
-    GetGUIThreadInfo(GetWindowThreadProcessId(form, nullptr), &gui);
-    return gui.hwndFocus == Control(kIdLog);
-  }, kWindowTimeout));
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(form) == Control(kIdLog); }, kWindowTimeout));
   EXPECT_FALSE(
       TRegistry(HKEY_LOCAL_MACHINE, KEY_READ | RegistryViewUnderTest()).OpenKey(footprint::kUninstallKey, false));
 }
@@ -243,7 +238,7 @@ TEST_F(SetupProcess, ThePickerAsksBeforeCreatingAFolderThatDoesNotExist) {
   ASSERT_NE(Start(setup), nullptr);
   SetText(Control(kIdDestination), TestDir());
   Click(Control(kIdDestinationBrowse));
-  HWND picker = WaitForWindow(process.Id(), "TSelectDirDlg", "Select Directory", kWindowTimeout);
+  HWND picker = WaitForPicker();
   ASSERT_NE(picker, nullptr);
   SaveScreenshot(picker, "select-directory");
   // It opened at the box's folder.
@@ -266,6 +261,132 @@ TEST_F(SetupProcess, ThePickerAsksBeforeCreatingAFolderThatDoesNotExist) {
   PressMessageBoxButton(question, IDYES);
   ASSERT_TRUE(WaitUntil([&] { return WindowText(Control(kIdDestination)) == wanted; }, kWindowTimeout));
   EXPECT_TRUE(FolderExists(wanted));
+}
+
+// The log has the focus after a failed run, and the user reads or edits it there.
+TEST_F(SetupProcess, KeysInTheLogAfterAFailedRunLeaveTheWindowOpen) {
+  ASSERT_NE(Start(DistributionWith("1\r\nD\r\n1 missing.txt\r\n")), nullptr);
+  SetText(Control(kIdDestination), TestDir() + "Dest");
+  Click(Control(kIdInstall));
+  HWND box = WaitForMessageBox(process.Id(), kWindowTimeout);
+  ASSERT_NE(box, nullptr);
+  PressMessageBoxButton(box, IDOK);
+  const HWND log = Control(kIdLog);
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(form) == log; }, kWindowTimeout));
+  ASSERT_TRUE(BringToFront(form));
+
+  // Esc does nothing: the letters typed after it reach the log, and the window stays.
+  PressKeys({VK_ESCAPE});
+  PressKeys({'X'});
+  ASSERT_TRUE(WaitUntil([&] { return Log().find('x') != std::string::npos; }, kWindowTimeout)) << Log();
+  PressKeys({'Y'});
+  ASSERT_TRUE(WaitUntil([&] { return Log().find('y') != std::string::npos; }, kWindowTimeout)) << Log();
+  EXPECT_EQ(process.Wait(0), -1);
+  EXPECT_TRUE(IsWindowVisible(form));
+  EXPECT_EQ(FocusOf(form), log);
+
+  const size_t lines = SplitLines(Log()).size();
+  PressKeys({VK_RETURN});
+  PressKeys({'Z'});
+  EXPECT_TRUE(WaitUntil([&] {
+    const Lines now = SplitLines(Log());
+    return now.size() == lines + 1 && now.back() == "z";
+  }, kWindowTimeout)) << Log();
+  PressKeys({VK_TAB});
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(form) == Control(kIdInstall); }, kWindowTimeout));
+  Click(Control(kIdExit));
+  EXPECT_EQ(process.Wait(kWindowTimeout), 0);
+}
+
+// Esc and Enter change nothing in the path box; Alt+Down opens the picker and Esc cancels it,
+// leaving the text as typed; Tab moves on and normalises the box; a run started with Alt+I
+// from the box reads it normalised.
+TEST_F(SetupProcess, KeysInThePathBox) {
+  ASSERT_NE(Start(DistributionWith("0\r\nD\r\n")), nullptr);
+  ASSERT_TRUE(BringToFront(form));
+  const HWND box = Control(kIdDestination);
+  PressKeys({VK_TAB});  // from Install over Update to the box
+  PressKeys({VK_TAB});
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(form) == box; }, kWindowTimeout));
+  const std::string typed = "  " + TestDir() + "Dest  ";
+  SetText(box, typed);
+
+  PressKeys({VK_ESCAPE});
+  PressKeys({VK_RETURN});
+  PressKeys({VK_MENU, VK_DOWN});
+  HWND picker = WaitForPicker();
+  ASSERT_NE(picker, nullptr);
+  EXPECT_EQ(WindowText(FindControl(picker, kIdPickerPath)), TestDir().substr(0, 3));  // no such folder yet
+  EXPECT_EQ(WindowText(box), typed);
+  ASSERT_TRUE(BringToFront(picker));
+  PressKeys({VK_ESCAPE});
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(picker) && FocusOf(form) == box; }, kWindowTimeout));
+  EXPECT_EQ(WindowText(box), typed);
+  EXPECT_EQ(process.Wait(0), -1);
+
+  ASSERT_TRUE(BringToFront(form));
+  PressKeys({VK_TAB});
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(form) == Control(kIdExit); }, kWindowTimeout));
+  EXPECT_EQ(WindowText(box), TestDir() + "Dest\\");
+
+  PressKeys({VK_SHIFT, VK_TAB});
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(form) == box; }, kWindowTimeout));
+  SetText(box, typed);
+  PressKeys({VK_MENU, 'I'});
+  ASSERT_NE(WaitForCompletion(), nullptr) << Log();
+  EXPECT_EQ(SplitLines(Log()),
+            (Lines{"Create sub-dir \"" + TestDir() + "Dest\\\" .. Ok", "copying uninstall.exe .. Ok", "Done"}));
+  EXPECT_EQ(WindowText(box), TestDir() + "Dest\\");
+}
+
+// The picker button is part of the path box: pressing it leaves the text as it is, and
+// the picker opens at the box's folder, for an empty box at the folder last picked (at
+// first the current drive's root). Cancel leaves the text exactly as it was.
+TEST_F(SetupProcess, ThePickerOpensFromTheTextAsTypedAndCancelKeepsIt) {
+  const std::string picked = TestDir() + "Picked";
+  CreateDirectoryA(picked.c_str(), nullptr);
+  ASSERT_NE(Start(CopySetupAs(TestDir(), "SETUP.EXE")), nullptr);
+  const HWND box = Control(kIdDestination);
+  struct Case {
+    std::string text, pickerAt;
+    bool confirm;
+  };
+  const Case cases[] = {
+      {"", TestDir().substr(0, 3), false},
+      {"  " + TestDir() + "  ", TestDir(), false},
+      {picked, picked + "\\", true},
+      {"", picked + "\\", false},
+  };
+  for (const Case& c : cases) {
+    SetText(box, c.text);
+    Click(Control(kIdDestinationBrowse));
+    HWND picker = WaitForPicker();
+    ASSERT_NE(picker, nullptr) << c.text;
+    EXPECT_EQ(WindowText(FindControl(picker, kIdPickerPath)), c.pickerAt) << c.text;
+    EXPECT_EQ(WindowText(box), c.text);
+    Click(FindControl(picker, c.confirm ? kIdPickerOk : kIdPickerCancel));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(picker) && FocusOf(form) == box; }, kWindowTimeout)) << c.text;
+    EXPECT_EQ(WindowText(box), c.text);
+  }
+}
+
+TEST_F(SetupProcess, MovingToAnotherProgramAndBackLeavesThePathBoxAsTyped) {
+  ASSERT_NE(Start(CopySetupAs(TestDir(), "SETUP.EXE")), nullptr);
+  const HWND box = Control(kIdDestination);
+  ASSERT_TRUE(BringToFront(form));
+  PressKeys({VK_TAB});
+  PressKeys({VK_TAB});
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(form) == box; }, kWindowTimeout));
+  const std::string typed = " Apps";
+  SetText(box, typed);
+
+  OtherProgramsWindow other;
+  ASSERT_TRUE(BringToFront(other.Handle()));
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(form) != box; }, kWindowTimeout));
+  EXPECT_EQ(WindowText(box), typed);
+  ASSERT_TRUE(BringToFront(form));
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(form) == box; }, kWindowTimeout));
+  EXPECT_EQ(WindowText(box), typed);
 }
 
 }  // namespace

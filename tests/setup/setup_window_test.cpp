@@ -2,6 +2,8 @@
 // preset from the product's settings.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "control_ids.h"
 #include "footprint.h"
 #include "rtl/registry.h"
@@ -126,6 +128,41 @@ TEST_F(SetupWindow, LeavingThePathBoxNormalisesIt) {
   char current[MAX_PATH];
   GetCurrentDirectoryA(sizeof current, current);
   EXPECT_EQ(leave("Apps"), std::string(current) + "\\Apps\\");
+}
+
+// Where the focus goes from the path box, and whether that leaves the box (which normalises
+// it): another control of the window does, and so does a run disabling the box while it has
+// the focus; its own picker button, another window or no window at all do not.
+TEST_F(SetupWindow, ThePathBoxIsLeftOnlyForAnotherControlOfItsWindow) {
+  TForm1 form;
+  form.Show();
+  form.Memo1->SetVisible(true);
+  OtherProgramsWindow other;
+  const HWND picker = form.DirectoryEdit1->BrowseButton().Handle();
+  struct Case {
+    const char* to;
+    std::function<void()> move;
+    bool left;
+  };
+  const Case cases[] = {
+      {"the Exit button", [&] { form.ExitBtn->SetFocus(); }, true},
+      {"the log", [&] { form.Memo1->SetFocus(); }, true},
+      {"its picker button", [&] { SetFocus(picker); }, false},
+      {"its picker button, then Install", [&] { SetFocus(picker); form.InstallBtn->SetFocus(); }, true},
+      {"another window", [&] { SetForegroundWindow(other.Handle()); SetFocus(other.Handle()); }, false},
+      {"no window", [&] { SetFocus(nullptr); }, false},
+      {"nowhere, as the box is disabled", [&] { form.DirectoryEdit1->SetEnabled(false); }, true},
+  };
+  const std::string typed = "  D:\\X  ";
+  for (const Case& c : cases) {
+    SetForegroundWindow(form.Handle());
+    form.DirectoryEdit1->SetEnabled(true);
+    form.DirectoryEdit1->SetFocus();
+    ASSERT_TRUE(form.DirectoryEdit1->Focused()) << c.to;
+    form.DirectoryEdit1->SetText(typed);
+    c.move();
+    EXPECT_EQ(form.DirectoryEdit1->Text(), c.left ? "D:\\X\\" : typed) << c.to;
+  }
 }
 
 TEST(DestinationRules, LongTextsStayAsTyped) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,26 @@ bool WaitUntil(Predicate predicate, DWORD milliseconds) {
 // Presses a button of another process's window without waiting for what the click does
 // (a click handler may open a modal box).
 void Click(HWND button);
+// Brings a window of another process to the front, where it gets the keyboard; true once
+// it is there.
+bool BringToFront(HWND window);
+// Types one chord as a user does (SendInput), into whatever window has the keyboard: its
+// keys go down in order and come up in reverse ({VK_MENU, 'I'} is Alt+I).
+void PressKeys(std::initializer_list<WORD> chord);
+// The control that holds the keyboard focus in the thread of another process's window.
+HWND FocusOf(HWND window);
+// A plain visible top-level window of the test's own, standing for another program's.
+class OtherProgramsWindow {
+public:
+  OtherProgramsWindow();
+  ~OtherProgramsWindow();
+  OtherProgramsWindow(const OtherProgramsWindow&) = delete;
+  OtherProgramsWindow& operator=(const OtherProgramsWindow&) = delete;
+  HWND Handle() const { return window_; }
+
+private:
+  HWND window_;
+};
 // Sets a control's text (WM_SETTEXT).
 void SetText(HWND window, const std::string& text);
 // A message box (dialog class #32770) of the process, its text, and pressing one of its

@@ -178,6 +178,48 @@ void CheckWindow(HWND window, std::vector<std::string>& problems) {
   }
 }
 
+// A file held open without sharing, so that nothing can delete it while this lives.
+class HeldOpen {
+public:
+  explicit HeldOpen(const std::string& path)
+      : file_(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr)) {}
+  ~HeldOpen() {
+    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
+  }
+  HeldOpen(const HeldOpen&) = delete;
+  HeldOpen& operator=(const HeldOpen&) = delete;
+
+private:
+  HANDLE file_;
+};
+
+// The uninstall window after a removal that ends with the longest results: a program group
+// and a desktop shortcut that cannot be deleted, and a product file that is read-only.
+void CheckUninstallWindowAfterFailures(std::vector<std::string>& problems) {
+  RedirectedShellFolders folders(TestDir());
+  CreateDirectoryA((folders.Programs() + "Oxbarrow").c_str(), nullptr);
+  HeldOpen groupItem(folders.Programs() + "Oxbarrow\\Oxbarrow.lnk");
+  HeldOpen desktopIcon(folders.Desktop() + "Oxbarrow.lnk");
+  const std::string product = TestDir() + "product\\";
+  CreateDirectoryA(product.c_str(), nullptr);
+  WriteFileBytes(product + "OXBARROW.EXE", "the product");
+  SetFileAttributesA((product + "OXBARROW.EXE").c_str(), FILE_ATTRIBUTE_READONLY);
+
+  TUninstDlg uninstall(product);
+  uninstall.StartBtnClick();
+  const char* const expected[] = {"Error. Cannot delete program group", "Error. Cannot delete icon", "Ok",
+                                  "Warning : Cannot delete some files"};
+  for (int step = 0; step < kStepCount; ++step)
+    if (uninstall.ItemResult[step]->Text() != expected[step])
+      problems.push_back("the removal's step " + std::to_string(step + 1) + " gave \"" +
+                         uninstall.ItemResult[step]->Text() + "\", not \"" + expected[step] + "\"");
+  CheckWindow(uninstall.Handle(), problems);
+  uninstall.Show();
+  RedrawWindow(uninstall.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  SaveScreenshot(uninstall.Handle(), "uninstall-failures-" + std::to_string(ScreenDpi()) + "dpi");
+  SetFileAttributesA((product + "OXBARROW.EXE").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 // The child's part: the three windows, made as the program makes them, checked and
 // reported into the file named by the environment.
 void CheckAllWindowsInto(const std::string& reportFile) {
@@ -203,6 +245,7 @@ void CheckAllWindowsInto(const std::string& reportFile) {
     setup.Show();  // maximised where the screen is too small for it
     for (HWND window : {setup.Handle(), completion.Handle(), uninstall.Handle()}) CheckWindow(window, problems);
   }
+  CheckUninstallWindowAfterFailures(problems);
   for (const std::string& problem : problems) report += problem + "\r\n";
   WriteFileBytes(reportFile, report);
 }
