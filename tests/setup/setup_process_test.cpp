@@ -298,6 +298,30 @@ TEST_F(SetupProcess, KeysInTheLogAfterAFailedRunLeaveTheWindowOpen) {
   EXPECT_EQ(process.Wait(kWindowTimeout), 0);
 }
 
+// The buttons sit on the panel, not on the window itself; Enter still presses the one that
+// has the focus.
+TEST_F(SetupProcess, EnterPressesTheFocusedButton) {
+  ASSERT_NE(Start(DistributionWith("0\r\nD\r\n")), nullptr);
+  SetText(Control(kIdDestination), TestDir() + "Dest");
+  ASSERT_TRUE(BringToFront(form));
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(form) == Control(kIdInstall); }, kWindowTimeout));
+  PressKeys({VK_RETURN});
+  HWND completion = WaitForCompletion();
+  ASSERT_NE(completion, nullptr) << Log();
+  SetChecked(completion, kIdRunNow, false);  // this distribution has no product to start
+  Click(FindControl(completion, kIdFinish));
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(completion); }, kWindowTimeout));
+
+  ASSERT_TRUE(BringToFront(form));
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(form) == Control(kIdInstall); }, kWindowTimeout));
+  for (int id : {kIdUpdate, kIdDestination, kIdExit}) {
+    PressKeys({VK_TAB});
+    ASSERT_TRUE(WaitUntil([&] { return FocusOf(form) == Control(id); }, kWindowTimeout)) << id;
+  }
+  PressKeys({VK_RETURN});
+  EXPECT_EQ(process.Wait(kWindowTimeout), 0);
+}
+
 // Esc and Enter change nothing in the path box; Alt+Down opens the picker and Esc cancels it,
 // leaving the text as typed; Tab moves on and normalises the box; a run started with Alt+I
 // from the box reads it normalised.
