@@ -4,12 +4,7 @@
 # the log's growth, the start-up time and the shipped program's size. Takes a few minutes
 # and about 1 GB of temporary files in the build's Wine prefix.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
-. "$root/scripts/wine-env.sh"
-build="$root/build/x86_64"
-ox_use_prefix "$build/wineprefix"
+. "$(dirname "$0")/prepare.sh"
 unset DISPLAY  # the setup window runs on the build's own Xvfb
 trap 'ox_stop "$build/xvfb"' EXIT
 ninja -C "$build" ox_bench bench_empty bench_imports bench_window >/dev/null

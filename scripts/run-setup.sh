@@ -3,15 +3,10 @@
 # With a display the setup window is yours to use; without one it runs on a private Xvfb and
 # a screenshot of the window is saved (its path is printed).
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
-. "$root/scripts/wine-env.sh"
-build="$root/build/x86_64"
+. "$(dirname "$0")/prepare.sh"
 dist="$build/dist"
 setup="$dist/SETUP.EXE"
 [ -f "$setup" ] || setup="$build/SETUP.EXE"
-ox_use_prefix "$build/wineprefix"
 ox_init_prefix
 if [ -n "${DISPLAY:-}" ]; then
   ox_ensure_wineserver

@@ -8,11 +8,9 @@
 #include "rtl/strings.h"
 
 bool IsDirectory(const std::string& path) {
-  std::string name = path;
-  if (EndsWithBackslash(name)) name.pop_back();
   // The entry's attributes rather than a directory search: the setup run asks once per
   // file, and under Wine a search costs half as much as copying a small file.
-  return IsFolder(name);
+  return IsFolder(ExcludeTrailingBackslash(path));
 }
 
 bool MakePath(const std::string& path) {

@@ -5,8 +5,10 @@
 #include <shlobj.h>
 
 #include "footprint.h"
+#include "helpers/process.h"
 #include "rtl/exceptions.h"
 #include "rtl/registry.h"
+#include "rtl/scoped.h"
 #include "rtl/strings.h"
 
 namespace {
@@ -26,11 +28,9 @@ std::string ShellFolder(const char* valueName, int csidl) {
 
 // The message of a failed call into the component object system.
 [[noreturn]] void RaiseOleError(HRESULT result) {
-  char text[256] = {};
-  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                static_cast<DWORD>(result), 0, text, sizeof text, nullptr);
-  while (length > 0 && (static_cast<unsigned char>(text[length - 1]) <= 32 || text[length - 1] == '.')) --length;
-  if (length > 0) throw Exception(std::string(text, length));
+  std::string text = SystemErrorText(static_cast<DWORD>(result));
+  while (!text.empty() && (static_cast<unsigned char>(text.back()) <= 32 || text.back() == '.')) text.pop_back();
+  if (!text.empty()) throw Exception(text);
   static const char kHex[] = "0123456789ABCDEF";
   std::string code = "OLE error ";
   for (int shift = 28; shift >= 0; shift -= 4) code += kHex[(static_cast<DWORD>(result) >> shift) & 15];
@@ -45,16 +45,12 @@ std::string GetProgramsFolder() { return ShellFolder(footprint::kProgramsValue, 
 
 void CreateShortcut(const std::string& target, const std::string& linkFile, const std::string& workingFolder,
                     const std::string& description, const std::string& arguments, const std::string& iconFile) {
-  IShellLinkA* link = nullptr;
-  HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                    reinterpret_cast<void**>(&link));
+  ScopedComPtr<IShellLinkA> link;
+  HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link.Receive());
   if (FAILED(result)) RaiseOleError(result);
-  IPersistFile* file = nullptr;
-  result = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
-  if (FAILED(result)) {
-    link->Release();
-    RaiseOleError(result);
-  }
+  ScopedComPtr<IPersistFile> file;
+  result = link->QueryInterface(IID_IPersistFile, file.Receive());
+  if (FAILED(result)) RaiseOleError(result);
   link->SetPath(target.c_str());
   link->SetWorkingDirectory(workingFolder.c_str());
   link->SetDescription(description.c_str());
@@ -65,6 +61,4 @@ void CreateShortcut(const std::string& target, const std::string& linkFile, cons
   std::wstring wideName(static_cast<size_t>(length > 0 ? length : 1), L'\0');
   MultiByteToWideChar(CP_ACP, 0, linkFile.c_str(), -1, wideName.data(), length);
   file->Save(wideName.c_str(), FALSE);
-  file->Release();
-  link->Release();
 }

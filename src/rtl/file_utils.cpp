@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "rtl/scoped.h"
 #include "rtl/strings.h"
 
 namespace {
@@ -9,40 +10,9 @@ namespace {
 DWORD Attributes(const std::string& path) { return GetFileAttributesA(path.c_str()); }
 
 bool IsBareDrive(const std::string& path) {
-  std::string p = path;
-  if (!p.empty() && p.back() == '\\') p.pop_back();
+  const std::string p = ExcludeTrailingBackslash(path);
   return p.size() == 2 && p[1] == ':';
 }
-
-// Closes a folder listing however the loop over it ends.
-class Listing {
-public:
-  explicit Listing(const std::string& pattern) : handle_(FindFirstFileA(pattern.c_str(), &data_)) {
-    // An empty match is a complete listing; any other failure is not.
-    if (handle_ == INVALID_HANDLE_VALUE) ranToEnd_ = GetLastError() == ERROR_FILE_NOT_FOUND;
-  }
-  ~Listing() {
-    if (handle_ != INVALID_HANDLE_VALUE) FindClose(handle_);
-  }
-  Listing(const Listing&) = delete;
-  Listing& operator=(const Listing&) = delete;
-  bool HasItem() const { return handle_ != INVALID_HANDLE_VALUE && !done_; }
-  const WIN32_FIND_DATAA& Item() const { return data_; }
-  // Moves on; false at the end. RanToEnd tells whether that was the listing's real end.
-  bool Next() {
-    if (FindNextFileA(handle_, &data_)) return true;
-    done_ = true;
-    ranToEnd_ = GetLastError() == ERROR_NO_MORE_FILES;
-    return false;
-  }
-  bool RanToEnd() const { return ranToEnd_; }
-
-private:
-  WIN32_FIND_DATAA data_ = {};
-  HANDLE handle_;
-  bool done_ = false;
-  bool ranToEnd_ = false;
-};
 
 }  // namespace
 
@@ -54,6 +24,12 @@ bool IsFolder(const std::string& path) {
 bool IsPlainFile(const std::string& path) {
   const DWORD attributes = Attributes(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::string FullPath(const std::string& path) {
+  char full[MAX_PATH];
+  const DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+  return length > 0 && length < sizeof full ? std::string(full, length) : path;
 }
 
 bool DeleteFilesByMask(const std::string& mask) {

@@ -7,6 +7,9 @@
 bool IsFolder(const std::string& path);
 // True when the path exists and is a file (not a folder).
 bool IsPlainFile(const std::string& path);
+// The path made full against the current folder ("." and ".." resolved); the path as given
+// when the system cannot (or the result would not fit MAX_PATH).
+std::string FullPath(const std::string& path);
 
 // Deletes the plain files of the mask's folder whose names match the wildcard mask (for
 // example "C:\Doc\*.htm"), in the order the folder listing yields them. Folders and names

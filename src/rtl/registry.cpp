@@ -16,7 +16,7 @@ bool TRegistry::OpenKey(std::string_view key, bool canCreate) {
                                         access_, nullptr, &opened, nullptr)
                       : RegOpenKeyExA(root_, path.c_str(), 0, access_, &opened);
   if (rc != ERROR_SUCCESS) return false;
-  key_ = opened;
+  key_.Reset(opened);
   return true;
 }
 
@@ -25,26 +25,23 @@ bool TRegistry::OpenKeyReadOnly(std::string_view key) {
   HKEY opened = nullptr;
   if (RegOpenKeyExA(root_, KeyPath(key).c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS)
     return false;
-  key_ = opened;
+  key_.Reset(opened);
   return true;
 }
 
-void TRegistry::CloseKey() {
-  if (key_ != nullptr) RegCloseKey(key_);
-  key_ = nullptr;
-}
+void TRegistry::CloseKey() { key_.Reset(); }
 
 bool TRegistry::ValueExists(std::string_view name) const {
-  return key_ != nullptr && RegQueryValueExA(key_, std::string(name).c_str(), nullptr, nullptr,
+  return key_.Get() != nullptr && RegQueryValueExA(key_.Get(), std::string(name).c_str(), nullptr, nullptr,
                                              nullptr, nullptr) == ERROR_SUCCESS;
 }
 
 std::string TRegistry::ReadString(std::string_view name) const {
-  if (key_ == nullptr) return std::string();
+  if (key_.Get() == nullptr) return std::string();
   const std::string valueName(name);
   DWORD type = 0;
   DWORD size = 0;
-  if (RegQueryValueExA(key_, valueName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+  if (RegQueryValueExA(key_.Get(), valueName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
     return std::string();
   if (type != REG_SZ && type != REG_EXPAND_SZ)
     throw Exception(FormatText("Invalid data type for '%s'", valueName));
@@ -52,7 +49,7 @@ std::string TRegistry::ReadString(std::string_view name) const {
   // The value may change between the two queries; ask again until the buffer fits.
   for (;;) {
     size = static_cast<DWORD>(data.size());
-    LONG rc = RegQueryValueExA(key_, valueName.c_str(), nullptr, &type,
+    LONG rc = RegQueryValueExA(key_.Get(), valueName.c_str(), nullptr, &type,
                                reinterpret_cast<BYTE*>(data.data()), &size);
     if (rc == ERROR_MORE_DATA) {
       data.resize(size);
@@ -72,28 +69,12 @@ std::string TRegistry::ReadString(std::string_view name) const {
 void TRegistry::WriteString(std::string_view name, std::string_view value) const {
   const std::string valueName(name);
   const std::string text(value);
-  if (key_ == nullptr ||
-      RegSetValueExA(key_, valueName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+  if (key_.Get() == nullptr ||
+      RegSetValueExA(key_.Get(), valueName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                      static_cast<DWORD>(text.size() + 1)) != ERROR_SUCCESS)
     throw Exception(FormatText("Failed to set data for '%s'", valueName));
 }
 
-// Deletes every sub-key first: RegDeleteKey removes only keys without sub-keys.
-static bool DeleteTree(HKEY parent, const std::string& path) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(parent, path.c_str(), 0, KEY_READ | DELETE, &key) == ERROR_SUCCESS) {
-    char name[256];
-    for (;;) {
-      DWORD length = sizeof name;
-      if (RegEnumKeyExA(key, 0, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-        break;
-      if (!DeleteTree(key, name)) break;
-    }
-    RegCloseKey(key);
-  }
-  return RegDeleteKeyA(parent, path.c_str()) == ERROR_SUCCESS;
-}
-
 bool TRegistry::DeleteKey(std::string_view key) const {
-  return DeleteTree(root_, KeyPath(key));
+  return RegDeleteTreeA(root_, KeyPath(key).c_str()) == ERROR_SUCCESS;
 }

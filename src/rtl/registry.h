@@ -6,10 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "rtl/scoped.h"
+
 class TRegistry {
 public:
   explicit TRegistry(HKEY root, REGSAM access = KEY_ALL_ACCESS) : root_(root), access_(access) {}
-  ~TRegistry() { CloseKey(); }
   TRegistry(const TRegistry&) = delete;
   TRegistry& operator=(const TRegistry&) = delete;
 
@@ -18,7 +19,7 @@ public:
   bool OpenKey(std::string_view key, bool canCreate);
   bool OpenKeyReadOnly(std::string_view key);
   void CloseKey();
-  bool HasOpenKey() const { return key_ != nullptr; }
+  bool HasOpenKey() const { return key_.Get() != nullptr; }
 
   bool ValueExists(std::string_view name) const;
   // Missing value: empty text. A value of a type other than text raises
@@ -33,5 +34,5 @@ public:
 private:
   HKEY root_;
   REGSAM access_;
-  HKEY key_ = nullptr;
+  ScopedRegKey key_;
 };

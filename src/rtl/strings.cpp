@@ -28,6 +28,11 @@ std::string IncludeTrailingBackslash(std::string text) {
   return text;
 }
 
+std::string ExcludeTrailingBackslash(std::string text) {
+  if (EndsWithBackslash(text)) text.pop_back();
+  return text;
+}
+
 std::string UpperCaseAscii(std::string text) {
   for (char& c : text)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');

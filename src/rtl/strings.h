@@ -16,6 +16,8 @@ std::string ExtractFileName(std::string_view path);
 
 bool EndsWithBackslash(std::string_view text);
 std::string IncludeTrailingBackslash(std::string text);
+// The text without one trailing backslash, if it has one.
+std::string ExcludeTrailingBackslash(std::string text);
 
 // Upper-cases the letters a to z only; every other byte stays as it is.
 std::string UpperCaseAscii(std::string text);

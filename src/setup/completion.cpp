@@ -21,9 +21,8 @@ std::string CarryOutCompletion(const CompletionChoices& choices, const std::stri
     CreateShortcut(destination + fp::kUninstallerExe, programs + fp::kGroupUninstallLink, destination,
                    fp::kGroupUninstallDescription);
   }
-  if (choices.runNow && !RunProgram("\"" + product + "\"", destination, false, SW_SHOWNORMAL)) {
-    const DWORD code = GetLastError();
-    return "Error : " + SystemErrorText(code);
-  }
+  unsigned long failure = 0;
+  if (choices.runNow && !RunProgram("\"" + product + "\"", destination, false, SW_SHOWNORMAL, &failure))
+    return "Error : " + SystemErrorText(failure);
   return std::string();
 }

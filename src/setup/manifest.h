@@ -59,18 +59,3 @@ private:
 
 // Parses the text of a whole count field as the run-time does; false when it is no number.
 bool ParseCount(std::string_view text, int& value);
-
-// The manifest file: opened read-only, others may read it but not change it while it is
-// open. Open errors raise EInOutError with the system's code.
-class ManifestFile : public ByteSource {
-public:
-  explicit ManifestFile(const std::string& path);
-  ~ManifestFile() override;
-  ManifestFile(const ManifestFile&) = delete;
-  ManifestFile& operator=(const ManifestFile&) = delete;
-  size_t Read(char* buffer, size_t size) override;
-  void Close();
-
-private:
-  void* handle_;  // the file's HANDLE; this header stays free of <windows.h>
-};

@@ -8,7 +8,7 @@
 #include "rtl/file_utils.h"
 #include "rtl/registry.h"
 #include "rtl/strings.h"
-#include "setup/manifest.h"
+#include "setup/manifest_file.h"
 
 namespace {
 
@@ -27,8 +27,7 @@ void EnableControls(SetupHost& host) {
 bool InstallFile(SetupHost& host, SetupMode mode, const ManifestEntry& entry) {
   const std::string destination = host.DestinationText();
   host.AddLogLine("copying file " + entry.path + " .. ");
-  std::string folder = ExtractFilePath(entry.path);
-  if (EndsWithBackslash(folder)) folder.pop_back();
+  const std::string folder = ExcludeTrailingBackslash(ExtractFilePath(entry.path));
   // A failure here shows up as a failed copy below.
   if (!folder.empty() && !IsDirectory(destination + folder)) MakePath(destination + folder);
   if (mode == SetupMode::Update && entry.kind == '0' && IsPlainFile(destination + entry.path)) {

@@ -3,15 +3,13 @@
 #include <windows.h>
 
 #include "footprint.h"
+#include "rtl/file_utils.h"
 #include "rtl/strings.h"
 
 std::string NormalizeDestination(const std::string& text) {
   std::string path = TrimControls(text);
   if (path.empty()) path = footprint::kFallbackDestination;
-  char full[MAX_PATH];
-  const DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
-  if (length > 0 && length < sizeof full) path.assign(full, length);
-  return IncludeTrailingBackslash(path);
+  return IncludeTrailingBackslash(FullPath(path));
 }
 
 static int NinetyPercentRounded(int value) {

@@ -12,6 +12,7 @@
 #include "setup/win03.h"
 #include "ui/application.h"
 #include "ui/artwork.h"
+#include "ui/colors.h"
 
 TForm1* Form1 = nullptr;
 
@@ -20,10 +21,6 @@ namespace {
 constexpr int kClientWidth = 782;
 constexpr int kClientHeight = 563;
 constexpr int kPanelHeight = 49;
-constexpr COLORREF kAqua = RGB(0, 255, 255);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kNavy = RGB(0, 0, 128);
 constexpr DWORD kPumpInterval = 20;  // ms between two passes over the queue during a run
 
 const char* const kUtilities[] = {
@@ -144,13 +141,15 @@ void TForm1::FormCreate() {
 void TForm1::DirectoryEdit1Exit() { DirectoryEdit1->SetText(::NormalizeDestination(DirectoryEdit1->Text())); }
 
 bool TForm1::RunSetup(SetupMode mode) {
-  // Whatever way the run ends, the log shows every line before anything else happens.
-  struct ShowAtTheEnd {
-    TForm1& form;
-    ~ShowAtTheEnd() { form.ShowRunState(); }
-  } show{*this};
   progress_ = ProgressBar1->Position();
-  return ::RunSetup(*this, mode);
+  try {
+    // The run brings the log up to date itself before its warning or the completion.
+    return ::RunSetup(*this, mode);
+  } catch (...) {
+    // The log shows every line before the error box does.
+    ShowRunState();
+    throw;
+  }
 }
 
 void TForm1::ShowRunState() {

@@ -23,7 +23,6 @@ void TApplication::Initialize(std::string title) {
 void TApplication::Dispatch(MSG& msg) {
   HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
   TForm* form = TForm::FromHandle(root);
-  if (form != nullptr && form->PreTranslate(msg)) return;
   if (form != nullptr && IsDialogMessageA(root, &msg)) return;
   TranslateMessage(&msg);
   DispatchMessageA(&msg);

@@ -9,7 +9,7 @@ class TForm;
 
 class TApplication {
 public:
-  // Registers the window classes and common controls the program uses.
+  // Keeps the title and loads the common controls the program uses.
   void Initialize(std::string title);
   const std::string& Title() const { return title_; }
   HINSTANCE Instance() const { return GetModuleHandleA(nullptr); }
@@ -24,7 +24,6 @@ public:
   // Translates and dispatches one message, giving dialog keys (Tab, Enter, Esc, Alt+letter)
   // to the window the message belongs to.
   void Dispatch(MSG& msg);
-  bool Terminated() const { return terminated_; }
 
   // For use inside a catch block: shows the caught error in the error box.
   void HandleException();

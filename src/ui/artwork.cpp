@@ -1,5 +1,7 @@
 #include "ui/artwork.h"
 
+#include "rtl/scoped.h"
+#include "ui/colors.h"
 #include "ui/metrics.h"
 
 namespace {
@@ -14,42 +16,33 @@ void VerticalGradient(HDC dc, const RECT& area, COLORREF top, COLORREF bottom) {
   const int height = area.bottom - area.top;
   for (int y = 0; y < height; y += 2) {
     RECT band = {area.left, area.top + y, area.right, area.top + y + 2};
-    HBRUSH brush = CreateSolidBrush(Mix(top, bottom, y, height > 0 ? height : 1));
-    FillRect(dc, &band, brush);
-    DeleteObject(brush);
+    const ScopedGdiObject<HBRUSH> brush(CreateSolidBrush(Mix(top, bottom, y, height > 0 ? height : 1)));
+    FillRect(dc, &band, brush.Get());
   }
 }
 
 void Line(HDC dc, int x0, int y0, int x1, int y1, COLORREF color, int width = 1) {
-  HPEN pen = CreatePen(PS_SOLID, width, color);
-  HGDIOBJ old = SelectObject(dc, pen);
+  const ScopedGdiObject<HPEN> pen(CreatePen(PS_SOLID, width, color));
+  const ScopedSelectObject selected(dc, pen.Get());
   MoveToEx(dc, x0, y0, nullptr);
   LineTo(dc, x1, y1);
-  SelectObject(dc, old);
-  DeleteObject(pen);
 }
 
 void Node(HDC dc, int x, int y, int radius, COLORREF fill, COLORREF ring) {
-  HBRUSH brush = CreateSolidBrush(fill);
-  HPEN pen = CreatePen(PS_SOLID, 1, ring);
-  HGDIOBJ oldBrush = SelectObject(dc, brush);
-  HGDIOBJ oldPen = SelectObject(dc, pen);
+  const ScopedGdiObject<HBRUSH> brush(CreateSolidBrush(fill));
+  const ScopedGdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, ring));
+  const ScopedSelectObject selectedBrush(dc, brush.Get());
+  const ScopedSelectObject selectedPen(dc, pen.Get());
   Ellipse(dc, x - radius, y - radius, x + radius + 1, y + radius + 1);
-  SelectObject(dc, oldBrush);
-  SelectObject(dc, oldPen);
-  DeleteObject(brush);
-  DeleteObject(pen);
 }
 
 void Text(HDC dc, const char* text, int x, int y, const char* face, int height96, int weight, COLORREF color,
           bool italic = false) {
-  HFONT font = MakeFont(face, height96, weight, italic);
-  HGDIOBJ old = SelectObject(dc, font);
+  const ScopedGdiObject<HFONT> font(MakeFont(face, height96, weight, italic));
+  const ScopedSelectObject selected(dc, font.Get());
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, color);
   TextOutA(dc, x, y, text, lstrlenA(text));
-  SelectObject(dc, old);
-  DeleteObject(font);
 }
 
 // A small network: nodes at points given in a 100 x 100 square, linked in pairs.
@@ -80,7 +73,6 @@ void DrawNetwork(HDC dc, const RECT& box, COLORREF link, COLORREF fill, COLORREF
 
 constexpr COLORREF kNight = RGB(0, 0, 40);
 constexpr COLORREF kDeepBlue = RGB(0, 40, 110);
-constexpr COLORREF kAqua = RGB(0, 255, 255);
 constexpr COLORREF kTeal = RGB(0, 140, 160);
 
 }  // namespace
@@ -90,8 +82,8 @@ void PaintBanner(HDC dc, const RECT& area) {
   top.bottom = area.top + (area.bottom - area.top) * 3 / 4;
   RECT bottom = area;
   bottom.top = top.bottom;
-  VerticalGradient(dc, top, RGB(0, 0, 0), kDeepBlue);
-  VerticalGradient(dc, bottom, kDeepBlue, RGB(0, 0, 0));
+  VerticalGradient(dc, top, kBlack, kDeepBlue);
+  VerticalGradient(dc, bottom, kDeepBlue, kBlack);
 
   // The motif sits on the right; the product name is centred in the space left of it.
   const int width = area.right - area.left;
@@ -100,7 +92,7 @@ void PaintBanner(HDC dc, const RECT& area) {
   DrawNetwork(dc, motif, kTeal, RGB(0, 60, 90), kAqua, Scale(5));
 
   const int left = area.left + Scale(40);
-  Text(dc, "Oxbarrow", left, area.top + Scale(22), "Arial", 52, FW_BOLD, RGB(255, 255, 255));
+  Text(dc, "Oxbarrow", left, area.top + Scale(22), "Arial", 52, FW_BOLD, kWhite);
   Text(dc, "Network utilities by Ambergrove", left + Scale(4), area.top + Scale(84), "Arial", 18, FW_NORMAL, kAqua,
        true);
   Line(dc, left + Scale(4), area.top + Scale(80), left + Scale(260), area.top + Scale(80), kTeal, Scale(2));
@@ -112,13 +104,14 @@ void PaintProductPicture(HDC dc, const RECT& area) {
   const int h = area.bottom - area.top;
   // Monitor frame and stand.
   RECT frame = {area.left + w / 10, area.top + h / 20, area.right - w / 10, area.top + h * 78 / 100};
-  HBRUSH grey = CreateSolidBrush(RGB(170, 170, 180));
-  FillRect(dc, &frame, grey);
-  RECT stand = {area.left + w * 43 / 100, frame.bottom, area.left + w * 57 / 100, area.top + h * 88 / 100};
-  FillRect(dc, &stand, grey);
-  RECT foot = {area.left + w * 30 / 100, stand.bottom, area.left + w * 70 / 100, area.top + h * 93 / 100};
-  FillRect(dc, &foot, grey);
-  DeleteObject(grey);
+  {
+    const ScopedGdiObject<HBRUSH> grey(CreateSolidBrush(RGB(170, 170, 180)));
+    FillRect(dc, &frame, grey.Get());
+    RECT stand = {area.left + w * 43 / 100, frame.bottom, area.left + w * 57 / 100, area.top + h * 88 / 100};
+    FillRect(dc, &stand, grey.Get());
+    RECT foot = {area.left + w * 30 / 100, stand.bottom, area.left + w * 70 / 100, area.top + h * 93 / 100};
+    FillRect(dc, &foot, grey.Get());
+  }
 
   RECT screen = frame;
   InflateRect(&screen, -Scale(8), -Scale(8));
@@ -144,6 +137,6 @@ void PaintSidePicture(HDC dc, const RECT& area) {
   VerticalGradient(dc, area, kDeepBlue, kNight);
   RECT motif = {area.left + Scale(10), area.top + Scale(70), area.right - Scale(10), area.bottom - Scale(20)};
   DrawNetwork(dc, motif, kTeal, RGB(0, 60, 90), kAqua, Scale(4));
-  Text(dc, "Oxbarrow", area.left + Scale(9), area.top + Scale(14), "Arial", 19, FW_BOLD, RGB(255, 255, 255));
+  Text(dc, "Oxbarrow", area.left + Scale(9), area.top + Scale(14), "Arial", 19, FW_BOLD, kWhite);
   Text(dc, "by Ambergrove", area.left + Scale(12), area.top + Scale(40), "Arial", 12, FW_NORMAL, kAqua, true);
 }

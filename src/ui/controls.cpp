@@ -3,9 +3,11 @@
 #include <commctrl.h>
 
 #include "rtl/exceptions.h"
+#include "rtl/scoped.h"
 #include "ui/application.h"
 #include "ui/form.h"
 
+static const char kControlProperty[] = "OxbarrowControl";
 static const char kPanelClass[] = "OxbarrowPanel";
 static const char kImageClass[] = "OxbarrowImage";
 
@@ -13,7 +15,7 @@ static const char kImageClass[] = "OxbarrowImage";
 
 TControl::~TControl() {
   if (handle_ != nullptr && IsWindow(handle_)) {
-    SetWindowLongPtrA(handle_, GWLP_USERDATA, 0);
+    RemovePropA(handle_, kControlProperty);
     if (original_ != nullptr)
       SetWindowLongPtrA(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
   }
@@ -21,7 +23,7 @@ TControl::~TControl() {
 
 TControl* TControl::FromHandle(HWND window) {
   if (window == nullptr) return nullptr;
-  return reinterpret_cast<TControl*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  return static_cast<TControl*>(GetPropA(window, kControlProperty));
 }
 
 std::string TControl::Text() const {
@@ -38,7 +40,7 @@ void TControl::CreateHandlePx(HWND parent, const char* windowClass, const char* 
                             rect.right - rect.left, rect.bottom - rect.top, parent,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Application.Instance(), nullptr);
   if (handle_ == nullptr) throw Exception("Cannot create a window");
-  SetWindowLongPtrA(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  SetPropA(handle_, kControlProperty, this);
   SetFont(RegularFont());
 }
 
@@ -80,12 +82,10 @@ namespace {
 // The size of a single line of text in a font, in device pixels; an empty text keeps the
 // height of a line.
 SIZE MeasureLine(HWND window, HFONT font, const std::string& text) {
-  HDC dc = GetDC(window);
-  HGDIOBJ old = SelectObject(dc, font);
+  const ScopedWindowDC dc(window);
+  const ScopedSelectObject selected(dc.Get(), font);
   RECT measure = {0, 0, 0, 0};
-  DrawTextA(dc, text.empty() ? " " : text.c_str(), -1, &measure, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
-  SelectObject(dc, old);
-  ReleaseDC(window, dc);
+  DrawTextA(dc.Get(), text.empty() ? " " : text.c_str(), -1, &measure, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
   return {text.empty() ? 0 : measure.right, measure.bottom};
 }
 }  // namespace
@@ -103,8 +103,6 @@ TLabel::TLabel(HWND parent, int id, const char* text, Bounds bounds, Style style
   }
   if (bold_) SetFont(BoldFont());
 }
-
-TLabel::~TLabel() { DeleteObject(brush_); }
 
 void TLabel::SetText(const std::string& text) {
   TControl::SetText(text);
@@ -132,7 +130,7 @@ void TLabel::FitToText() {
 HBRUSH TLabel::CtlColor(HDC dc) {
   ::SetTextColor(dc, textColor_);
   SetBkColor(dc, background_);
-  return brush_;
+  return brush_.Get();
 }
 
 // ---- TEdit ----------------------------------------------------------------------------
@@ -178,7 +176,7 @@ void TButton::DrawItem(const DRAWITEMSTRUCT& item) {
   DrawFrameControl(dc, &rect, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED | DFCS_FLAT : 0));
 
   const std::string caption = Text();
-  HGDIOBJ oldFont = SelectObject(dc, RegularFont());
+  const ScopedSelectObject selectedFont(dc, RegularFont());
   RECT measure = {0, 0, 0, 0};
   DrawTextA(dc, caption.c_str(), -1, &measure, DT_CALCRECT | DT_SINGLELINE);
   const int glyphSize = glyph_ == Glyph::None ? 0 : Scale(16);
@@ -203,7 +201,6 @@ void TButton::DrawItem(const DRAWITEMSTRUCT& item) {
     ::SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
     DrawTextA(dc, caption.c_str(), -1, &textRect, DT_SINGLELINE);
   }
-  SelectObject(dc, oldFont);
   if (focused && (item.itemState & ODS_NOFOCUSRECT) == 0) {
     RECT focusRect = item.rcItem;
     InflateRect(&focusRect, -Scale(4), -Scale(4));
@@ -274,21 +271,17 @@ static LRESULT CALLBACK ImageProc(HWND window, UINT msg, WPARAM wParam, LPARAM l
       RECT rect;
       GetClientRect(window, &rect);
       // Drawn off-screen first, so the picture never flickers.
-      HDC memory = CreateCompatibleDC(dc);
-      HBITMAP bitmap = CreateCompatibleBitmap(dc, rect.right, rect.bottom);
-      HGDIOBJ old = SelectObject(memory, bitmap);
-      auto painter = reinterpret_cast<Painter>(GetPropA(window, "Painter"));
-      if (painter != nullptr) painter(memory, rect);
-      BitBlt(dc, 0, 0, rect.right, rect.bottom, memory, 0, 0, SRCCOPY);
-      SelectObject(memory, old);
-      DeleteObject(bitmap);
-      DeleteDC(memory);
+      {
+        const ScopedMemoryDC memory(dc);
+        const ScopedGdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(dc, rect.right, rect.bottom));
+        const ScopedSelectObject selected(memory.Get(), bitmap.Get());
+        // The picture's control, once its creation has returned.
+        if (auto* image = static_cast<TImage*>(TControl::FromHandle(window))) image->Paint(memory.Get(), rect);
+        BitBlt(dc, 0, 0, rect.right, rect.bottom, memory.Get(), 0, 0, SRCCOPY);
+      }
       EndPaint(window, &paint);
       return 0;
     }
-    case WM_NCDESTROY:
-      RemovePropA(window, "Painter");
-      break;
   }
   return DefWindowProcA(window, msg, wParam, lParam);
 }
@@ -310,13 +303,8 @@ TPanel::TPanel(HWND parent, int id, Bounds bounds) {
   CreateHandle(parent, kPanelClass, "", WS_VISIBLE | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, id, bounds);
 }
 
-void TPanel::SetBoundsPx(int left, int top, int width, int height) {
-  MoveWindow(handle_, left, top, width, height, TRUE);
-}
-
-TImage::TImage(HWND parent, int id, Bounds bounds, Painter painter) {
+TImage::TImage(HWND parent, int id, Bounds bounds, Painter painter) : painter_(painter) {
   CreateHandle(parent, kImageClass, "", WS_VISIBLE, 0, id, bounds);
-  SetPropA(handle_, "Painter", reinterpret_cast<HANDLE>(painter));
 }
 
 TBevel::TBevel(HWND parent, int id, Bounds bounds) {

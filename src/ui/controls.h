@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "rtl/scoped.h"
+#include "ui/colors.h"
 #include "ui/metrics.h"
 
 class TForm;
@@ -28,7 +30,6 @@ public:
   std::string Text() const;
   virtual void SetText(const std::string& text) { SetWindowTextA(handle_, text.c_str()); }
   void SetFocus() { ::SetFocus(handle_); }
-  bool Focused() const { return GetFocus() == handle_; }
   void SetFont(HFONT font);
 
   virtual bool IsButton() const { return false; }
@@ -58,7 +59,7 @@ private:
 class TLabel : public TControl {
 public:
   struct Style {
-    COLORREF textColor = RGB(0, 0, 0);
+    COLORREF textColor = kBlack;
     COLORREF background = GetSysColor(COLOR_BTNFACE);
     bool bold = false;
     bool wordWrap = false;
@@ -66,7 +67,6 @@ public:
   // A label sized to its text when bounds.width is 0, and kept sized to it when its text
   // or weight changes.
   TLabel(HWND parent, int id, const char* text, Bounds bounds, Style style);
-  ~TLabel() override;
   void SetText(const std::string& text) override;
   void SetTextColor(COLORREF color);
   COLORREF TextColor() const { return textColor_; }
@@ -77,7 +77,7 @@ private:
   void FitToText();
   COLORREF textColor_;
   COLORREF background_;
-  HBRUSH brush_;
+  ScopedGdiObject<HBRUSH> brush_;
   bool autoSize_;
   bool bold_;
 };
@@ -98,7 +98,6 @@ public:
   TButton(HWND parent, int id, const char* caption, Bounds bounds, Glyph glyph);
   bool IsButton() const override { return true; }
   void DrawItem(const DRAWITEMSTRUCT& item) override;
-  void Click() { SendMessageA(handle_, BM_CLICK, 0, 0); }
 
 protected:
   LRESULT SubclassProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -134,7 +133,6 @@ private:
 class TPanel : public TControl {
 public:
   TPanel(HWND parent, int id, Bounds bounds);
-  void SetBoundsPx(int left, int top, int width, int height);
 };
 
 // A picture drawn by a painter function into the control's client rectangle.
@@ -142,6 +140,10 @@ using Painter = void (*)(HDC dc, const RECT& area);
 class TImage : public TControl {
 public:
   TImage(HWND parent, int id, Bounds bounds, Painter painter);
+  void Paint(HDC dc, const RECT& area) const { painter_(dc, area); }
+
+private:
+  Painter painter_;
 };
 
 // An etched line.

@@ -20,7 +20,6 @@ public:
   // any; else at the root of the current drive. A confirmed folder replaces the text, and
   // the box gets the focus back either way.
   void Browse();
-  TButton& BrowseButton() { return *button_; }
 
 protected:
   LRESULT SubclassProc(UINT msg, WPARAM wParam, LPARAM lParam) override;

@@ -9,7 +9,6 @@ static const char kFormProperty[] = "OxbarrowForm";
 
 TForm::~TForm() {
   if (handle_ != nullptr) DestroyWindow(handle_);
-  if (brush_ != nullptr) DeleteObject(brush_);
 }
 
 TForm* TForm::FromHandle(HWND window) {
@@ -29,7 +28,7 @@ void TForm::CreateForm(const FormStyle& style) {
     RegisterClassExA(&cls);
   }
   color_ = style.color;
-  brush_ = CreateSolidBrush(color_);
+  brush_.Reset(CreateSolidBrush(color_));
 
   RECT frame = {0, 0, Scale(style.clientWidth), Scale(style.clientHeight)};
   AdjustWindowRectEx(&frame, style.style, FALSE, style.exStyle);
@@ -156,12 +155,12 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (brush != nullptr) return reinterpret_cast<LRESULT>(brush);
       if (msg == WM_CTLCOLOREDIT) break;
       SetBkColor(reinterpret_cast<HDC>(wParam), color_);
-      return reinterpret_cast<LRESULT>(brush_);
+      return reinterpret_cast<LRESULT>(brush_.Get());
     }
     case WM_ERASEBKGND: {
       RECT client;
       GetClientRect(handle_, &client);
-      FillRect(reinterpret_cast<HDC>(wParam), &client, brush_);
+      FillRect(reinterpret_cast<HDC>(wParam), &client, brush_.Get());
       return TRUE;
     }
     case WM_ACTIVATE:

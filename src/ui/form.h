@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "rtl/scoped.h"
 #include "ui/metrics.h"
 
 class TControl;
@@ -45,13 +46,11 @@ public:
   void SetCancelButton(TControl* button) { cancelButton_ = button; }
   TControl* DefaultButton() const { return defaultButton_; }
 
-  // Hook for keys a form handles itself before the dialog keys; true when consumed.
-  virtual bool PreTranslate(MSG&) { return false; }
   // Adds a tooltip to a control of this form.
   void AddHint(TControl& control, const char* text);
 
   COLORREF Color() const { return color_; }
-  HBRUSH BackgroundBrush() const { return brush_; }
+  HBRUSH BackgroundBrush() const { return brush_.Get(); }
 
 protected:
   void CreateForm(const FormStyle& style);
@@ -76,7 +75,7 @@ private:
   HWND savedFocus_ = nullptr;
   HWND tooltip_ = nullptr;
   COLORREF color_ = 0;
-  HBRUSH brush_ = nullptr;
+  ScopedGdiObject<HBRUSH> brush_;
   TControl* defaultButton_ = nullptr;
   TControl* cancelButton_ = nullptr;
   int modalResult_ = mrNone;

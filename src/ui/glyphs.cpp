@@ -2,6 +2,8 @@
 // no bitmap resources. Disabled pictures are the same shapes in grey.
 #include <algorithm>
 
+#include "rtl/scoped.h"
+#include "ui/colors.h"
 #include "ui/controls.h"
 
 namespace {
@@ -17,43 +19,33 @@ struct Canvas {
   void Polygon(const POINT* points16, int count, COLORREF fill, COLORREF outline) const {
     POINT points[12];
     for (int i = 0; i < count; ++i) points[i] = At(points16[i].x, points16[i].y);
-    HBRUSH brush = CreateSolidBrush(Ink(fill));
-    HPEN pen = CreatePen(PS_SOLID, 1, Ink(outline));
-    HGDIOBJ oldBrush = SelectObject(dc, brush);
-    HGDIOBJ oldPen = SelectObject(dc, pen);
+    const ScopedGdiObject<HBRUSH> brush(CreateSolidBrush(Ink(fill)));
+    const ScopedGdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, Ink(outline)));
+    const ScopedSelectObject selectedBrush(dc, brush.Get());
+    const ScopedSelectObject selectedPen(dc, pen.Get());
     ::Polygon(dc, points, count);
-    SelectObject(dc, oldBrush);
-    SelectObject(dc, oldPen);
-    DeleteObject(brush);
-    DeleteObject(pen);
   }
 
   void Line(int x0, int y0, int x1, int y1, int width16, COLORREF color) const {
-    HPEN pen = CreatePen(PS_SOLID, std::max(1, MulDiv(width16, size, 16)), Ink(color));
-    HGDIOBJ old = SelectObject(dc, pen);
+    const ScopedGdiObject<HPEN> pen(CreatePen(PS_SOLID, std::max(1, MulDiv(width16, size, 16)), Ink(color)));
+    const ScopedSelectObject selected(dc, pen.Get());
     POINT a = At(x0, y0), b = At(x1, y1);
     MoveToEx(dc, a.x, a.y, nullptr);
     LineTo(dc, b.x, b.y);
-    SelectObject(dc, old);
-    DeleteObject(pen);
   }
 
   void Arc(int x0, int y0, int x1, int y1, int startX, int startY, int endX, int endY, int width16,
            COLORREF color) const {
-    HPEN pen = CreatePen(PS_SOLID, std::max(1, MulDiv(width16, size, 16)), Ink(color));
-    HGDIOBJ old = SelectObject(dc, pen);
+    const ScopedGdiObject<HPEN> pen(CreatePen(PS_SOLID, std::max(1, MulDiv(width16, size, 16)), Ink(color)));
+    const ScopedSelectObject selected(dc, pen.Get());
     POINT a = At(x0, y0), b = At(x1, y1), s = At(startX, startY), e = At(endX, endY);
     ::Arc(dc, a.x, a.y, b.x, b.y, s.x, s.y, e.x, e.y);
-    SelectObject(dc, old);
-    DeleteObject(pen);
   }
 };
 
-constexpr COLORREF kGreen = RGB(0, 128, 0);
 constexpr COLORREF kDarkGreen = RGB(0, 80, 0);
 constexpr COLORREF kRed = RGB(200, 0, 0);
 constexpr COLORREF kDarkRed = RGB(120, 0, 0);
-constexpr COLORREF kNavy = RGB(0, 0, 128);
 constexpr COLORREF kYellow = RGB(240, 200, 60);
 constexpr COLORREF kBrown = RGB(128, 80, 0);
 
@@ -69,7 +61,7 @@ void Cross(const Canvas& c) {
 
 void Door(const Canvas& c) {
   const POINT frame[] = {{3, 1}, {13, 1}, {13, 15}, {3, 15}};
-  c.Polygon(frame, 4, RGB(255, 255, 255), kNavy);
+  c.Polygon(frame, 4, kWhite, kNavy);
   const POINT door[] = {{3, 1}, {10, 3}, {10, 15}, {3, 15}};
   c.Polygon(door, 4, kBrown, RGB(80, 40, 0));
   c.Line(8, 8, 8, 9, 2, kYellow);

@@ -12,12 +12,10 @@ TMemo::TMemo(HWND parent, int id, Bounds bounds, COLORREF textColor, COLORREF ba
   Subclass();
 }
 
-TMemo::~TMemo() { DeleteObject(brush_); }
-
 HBRUSH TMemo::CtlColor(HDC dc) {
   SetTextColor(dc, textColor_);
   SetBkColor(dc, background_);
-  return brush_;
+  return brush_.Get();
 }
 
 void TMemo::Clear() {

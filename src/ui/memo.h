@@ -14,7 +14,6 @@
 class TMemo : public TControl {
 public:
   TMemo(HWND parent, int id, Bounds bounds, COLORREF textColor, COLORREF background);
-  ~TMemo() override;
 
   void Clear();
   void Add(const std::string& line);
@@ -44,5 +43,5 @@ private:
   bool updating_ = false;
   COLORREF textColor_;
   COLORREF background_;
-  HBRUSH brush_;
+  ScopedGdiObject<HBRUSH> brush_;
 };

@@ -1,11 +1,11 @@
 #include "ui/metrics.h"
 
+#include "rtl/scoped.h"
+
 int ScreenDpi() {
   static int dpi = 0;
   if (dpi == 0) {
-    HDC screen = GetDC(nullptr);
-    dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
+    dpi = GetDeviceCaps(ScopedWindowDC(nullptr).Get(), LOGPIXELSY);
     if (dpi <= 0) dpi = 96;
   }
   return dpi;

@@ -6,6 +6,8 @@
 
 #include "control_ids.h"
 #include "helpers/directory.h"
+#include "rtl/file_utils.h"
+#include "rtl/scoped.h"
 #include "rtl/strings.h"
 #include "ui/application.h"
 #include "ui/controls.h"
@@ -15,15 +17,9 @@ namespace {
 
 constexpr char kParentEntry[] = "[..]";
 
-std::string WithoutTrailingBackslash(std::string folder) {
-  if (folder.size() > 3 && EndsWithBackslash(folder)) folder.pop_back();
-  return folder;
-}
-
-std::string FullPath(const std::string& path) {
-  char full[MAX_PATH];
-  DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
-  return length > 0 && length < sizeof full ? std::string(full, length) : path;
+// A drive's root keeps its backslash.
+std::string WithoutTrailingBackslash(const std::string& folder) {
+  return folder.size() > 3 ? ExcludeTrailingBackslash(folder) : folder;
 }
 
 std::string CurrentDriveRoot() {
@@ -62,15 +58,12 @@ public:
     current_ = IncludeTrailingBackslash(folder);
     path_->SetText(current_);
     std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((current_ + "*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-      do {
-        const std::string entry = found.cFileName;
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && entry != "." && entry != "..")
-          names.push_back(entry);
-      } while (FindNextFileA(search, &found));
-      FindClose(search);
+    Listing listing(current_ + "*");
+    for (bool more = listing.HasItem(); more; more = listing.Next()) {
+      const WIN32_FIND_DATAA& found = listing.Item();
+      const std::string entry = found.cFileName;
+      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && entry != "." && entry != "..")
+        names.push_back(entry);
     }
     std::sort(names.begin(), names.end(), LessIgnoringCase);
     HWND list = folders_->Handle();

@@ -5,6 +5,8 @@
 #include "footprint.h"
 #include "helpers/process.h"
 #include "rtl/exceptions.h"
+#include "rtl/scoped.h"
+#include "rtl/strings.h"
 
 namespace {
 
@@ -20,13 +22,12 @@ std::string ForScript(const std::string& path) {
 }
 
 void WriteWholeFile(const std::string& path, const std::string& text) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) throw EInOutError(static_cast<int>(GetLastError()));
+  const ScopedHandle file(
+      CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.Valid()) throw EInOutError(static_cast<int>(GetLastError()));
   DWORD written = 0;
-  const BOOL ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  const DWORD error = GetLastError();
-  CloseHandle(file);
-  if (!ok) throw EInOutError(static_cast<int>(error));
+  if (!WriteFile(file.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr))
+    throw EInOutError(static_cast<int>(GetLastError()));
   if (written != text.size()) throw EInOutError(kIoDiskFull);
 }
 
@@ -34,7 +35,7 @@ void WriteWholeFile(const std::string& path, const std::string& text) {
 
 std::string SelfRemovalScript(const std::string& programFolder) {
   const std::string uninstaller = ForScript(programFolder) + footprint::kUninstallerExe;
-  const std::string folder = ForScript(programFolder.substr(0, programFolder.empty() ? 0 : programFolder.size() - 1));
+  const std::string folder = ForScript(ExcludeTrailingBackslash(programFolder));
   return ":1\r\n"
          "if not exist \"" + uninstaller + "\" goto end\r\n"
          "del \"" + uninstaller + "\"\r\n"

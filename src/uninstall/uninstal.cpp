@@ -3,12 +3,13 @@
 #include "control_ids.h"
 #include "program_start.h"
 #include "ui/artwork.h"
+#include "ui/colors.h"
 #include "uninstall/self_removal.h"
 
 TUninstDlg* UninstDlg = nullptr;
 
 namespace {
-constexpr COLORREF kResultGreen = RGB(0, 128, 0);
+constexpr COLORREF kResultGreen = kGreen;
 constexpr COLORREF kResultRed = RGB(255, 0, 0);
 constexpr const char* kItemCaptions[kStepCount] = {"Program group ...", "Icon from desktop ...",
                                                    "Program registry keys ...", "Program files ..."};

@@ -32,6 +32,32 @@ TEST(RunProgram, AMissingProgramIsNotStartedAndLeavesTheSystemsCode) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
+TEST(RunProgram, AFailedStartHandsItsCodeToTheCaller) {
+  struct Case {
+    const char* name;
+    std::string commandLine, workingFolder;
+    DWORD code;
+  };
+  const std::string dir = TestDir();
+  WriteFileBytes(dir + "not a program.exe", "plain text\r\n");
+  const Case cases[] = {
+      {"missing program", "\"" + dir + "missing.exe\"", dir, ERROR_FILE_NOT_FOUND},
+      {"missing working folder", Cmd() + " /c rem", dir + "no such folder\\", ERROR_DIRECTORY},
+      {"no program at all", "\"" + dir + "not a program.exe\"", dir, ERROR_BAD_EXE_FORMAT},
+  };
+  for (const Case& c : cases) {
+    unsigned long failure = 0;
+    EXPECT_FALSE(RunProgram(c.commandLine, c.workingFolder, false, 1, &failure)) << c.name;
+    SetLastError(ERROR_SUCCESS);  // whatever the caller does next cannot lose it
+    EXPECT_EQ(failure, c.code) << c.name;
+  }
+}
+
+TEST(SystemErrorText, KeepsTheInsertsOfATextThatHasThem) {
+  // "%1 is not a valid Win32 application." and its kind: there is no file name to put in.
+  EXPECT_NE(SystemErrorText(ERROR_BAD_EXE_FORMAT).find("%1"), std::string::npos);
+}
+
 TEST(SystemErrorText, IsTheSystemsTextOrEmpty) {
   char expected[512];
   DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_FILE_NOT_FOUND, 0, expected, sizeof expected, nullptr);

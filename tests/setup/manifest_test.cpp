@@ -2,6 +2,7 @@
 
 #include "rtl/exceptions.h"
 #include "setup/manifest.h"
+#include "setup/manifest_file.h"
 #include "test_support.h"
 
 namespace {
