@@ -320,6 +320,29 @@ void CopyTree(const std::string& from, const std::string& to) {
   FindClose(search);
 }
 
+std::vector<std::string> FilesOfTree(const std::string& folder) {
+  std::vector<std::string> files;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return files;
+  do {
+    const std::string name = found.cFileName;
+    if (name == "." || name == "..") continue;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      for (std::string& file : FilesOfTree(folder + name + "\\")) files.push_back(std::move(file));
+    } else {
+      files.push_back(folder + name);
+    }
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return files;
+}
+
+bool IsReadOnlyFile(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
 HWND WaitForAnyWindow(const char* windowClass, const char* caption, DWORD milliseconds) {
   return WaitForWindow(0, windowClass, caption, milliseconds);
 }
@@ -377,6 +400,11 @@ RedirectedShellFolders::~RedirectedShellFolders() {
   }
 }
 
+void RedirectedShellFolders::MakeUnfindable() {
+  for (const char* keyName : {kShellFolders, kUserShellFolders})
+    for (const char* name : {"Desktop", "Programs"}) WriteShellFolder(keyName, name, "");
+}
+
 ShortcutFields ReadShortcut(const std::string& linkFile) {
   ShortcutFields fields;
   IShellLinkA* link = nullptr;
@@ -406,22 +434,29 @@ ShortcutFields ReadShortcut(const std::string& linkFile) {
   return fields;
 }
 
-namespace {
-constexpr const char* kTemporaryVariables[2] = {"TMP", "TEMP"};
+ScopedEnvironmentVariable::ScopedEnvironmentVariable(const char* name, const std::string& value) : name_(name) {
+  char buffer[4096];
+  const DWORD length = GetEnvironmentVariableA(name, buffer, sizeof buffer);
+  existed_ = length > 0 && length < sizeof buffer;
+  if (existed_) saved_.assign(buffer, length);
+  SetEnvironmentVariableA(name, value.c_str());
 }
 
-RedirectedTemporaryFolder::RedirectedTemporaryFolder(const std::string& folder) {
-  for (int i = 0; i < 2; ++i) {
-    char value[1024];
-    const DWORD length = GetEnvironmentVariableA(kTemporaryVariables[i], value, sizeof value);
-    if (length > 0 && length < sizeof value) saved_[i] = value;
-    SetEnvironmentVariableA(kTemporaryVariables[i], folder.c_str());
-  }
+ScopedEnvironmentVariable::~ScopedEnvironmentVariable() {
+  SetEnvironmentVariableA(name_, existed_ ? saved_.c_str() : nullptr);
 }
 
-RedirectedTemporaryFolder::~RedirectedTemporaryFolder() {
-  for (int i = 0; i < 2; ++i)
-    SetEnvironmentVariableA(kTemporaryVariables[i], saved_[i].empty() ? nullptr : saved_[i].c_str());
+std::string UnixPathOf(const std::string& path) {
+  using UnixFileName = char*(CDECL*)(LPCWSTR);
+  const auto convert = reinterpret_cast<UnixFileName>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  if (convert == nullptr) return std::string();
+  const std::wstring wide(path.begin(), path.end());
+  char* converted = convert(wide.c_str());
+  if (converted == nullptr) return std::string();
+  std::string result = converted;
+  HeapFree(GetProcessHeap(), 0, converted);
+  return result;
 }
 
 namespace {
