@@ -378,26 +378,29 @@ static void WriteShellFolder(const char* keyName, const char* name, const std::s
   }
 }
 
+// The values redirected, with the Start menu that holds Programs: Wine's menu builder takes
+// only shortcuts under the Start menu or the desktop.
+constexpr const char* kRedirectedValues[3] = {"Desktop", "Programs", "Start Menu"};
+
 RedirectedShellFolders::RedirectedShellFolders(const std::string& root)
     : desktop_(root + "Desktop\\"), programs_(root + "Start Menu\\Programs\\") {
   CreateDirectoryA(desktop_.c_str(), nullptr);
   CreateDirectoryA((root + "Start Menu").c_str(), nullptr);
   CreateDirectoryA(programs_.c_str(), nullptr);
+  const std::string folders[3] = {desktop_, programs_, root + "Start Menu\\"};
   for (int k = 0; k < 2; ++k) {
     const char* keyName = k == 0 ? kShellFolders : kUserShellFolders;
-    old_[k][0] = ReadShellFolder(keyName, "Desktop");
-    old_[k][1] = ReadShellFolder(keyName, "Programs");
-    WriteShellFolder(keyName, "Desktop", desktop_.substr(0, desktop_.size() - 1));
-    WriteShellFolder(keyName, "Programs", programs_.substr(0, programs_.size() - 1));
+    for (int v = 0; v < 3; ++v) {
+      old_[k][v] = ReadShellFolder(keyName, kRedirectedValues[v]);
+      WriteShellFolder(keyName, kRedirectedValues[v], folders[v].substr(0, folders[v].size() - 1));
+    }
   }
 }
 
 RedirectedShellFolders::~RedirectedShellFolders() {
-  for (int k = 0; k < 2; ++k) {
-    const char* keyName = k == 0 ? kShellFolders : kUserShellFolders;
-    WriteShellFolder(keyName, "Desktop", old_[k][0]);
-    WriteShellFolder(keyName, "Programs", old_[k][1]);
-  }
+  for (int k = 0; k < 2; ++k)
+    for (int v = 0; v < 3; ++v)
+      WriteShellFolder(k == 0 ? kShellFolders : kUserShellFolders, kRedirectedValues[v], old_[k][v]);
 }
 
 void RedirectedShellFolders::MakeUnfindable() {

@@ -91,8 +91,8 @@ void CopyTree(const std::string& from, const std::string& to);
 // The files of a folder tree (given with a trailing backslash), as full paths.
 std::vector<std::string> FilesOfTree(const std::string& folder);
 bool IsReadOnlyFile(const std::string& path);
-// Points the current user's "Shell Folders" values Desktop and Programs at folders of the
-// test (created here) and puts the old values back when it goes.
+// Points the current user's "Shell Folders" values Desktop, Programs and Start Menu at folders
+// of the test (created here) and puts the old values back when it goes.
 class RedirectedShellFolders {
 public:
   explicit RedirectedShellFolders(const std::string& root);
@@ -105,7 +105,7 @@ public:
 
 private:
   std::string desktop_, programs_;
-  std::string old_[2][2];  // [Shell Folders, User Shell Folders][Desktop, Programs]
+  std::string old_[2][3];  // [Shell Folders, User Shell Folders][Desktop, Programs, Start Menu]
 };
 
 // The fields of a shortcut file, read back through the shell (the component object system
