@@ -119,30 +119,32 @@ std::string CopySetupAs(const std::string& dir, const std::string& name) {
   return target;
 }
 
-ChildProcess::~ChildProcess() {
+ChildProcess::~ChildProcess() { Release(); }
+
+void ChildProcess::Release() {
   if (info_.hProcess != nullptr) {
     if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) Kill();
     CloseHandle(info_.hProcess);
     CloseHandle(info_.hThread);
   }
+  info_ = {};
 }
 
-bool ChildProcess::Start(const std::string& exe, const std::string& arguments, const std::string& folder) {
-  std::string commandLine = "\"" + exe + "\"";
-  if (!arguments.empty()) commandLine += " " + arguments;
+bool ChildProcess::Launch(std::string commandLine, const std::string& folder) {
+  Release();  // a process started earlier by this object, which a test may start again
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   return CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         folder.empty() ? nullptr : folder.c_str(), &startup, &info_) != FALSE;
 }
 
-bool ChildProcess::StartCommandLine(const std::string& commandLine) {
-  std::string mutableLine = commandLine;
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  return CreateProcessA(nullptr, mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info_) !=
-         FALSE;
+bool ChildProcess::Start(const std::string& exe, const std::string& arguments, const std::string& folder) {
+  std::string commandLine = "\"" + exe + "\"";
+  if (!arguments.empty()) commandLine += " " + arguments;
+  return Launch(commandLine, folder);
 }
+
+bool ChildProcess::StartCommandLine(const std::string& commandLine) { return Launch(commandLine, std::string()); }
 
 int ChildProcess::Wait(DWORD milliseconds) {
   if (WaitForSingleObject(info_.hProcess, milliseconds) != WAIT_OBJECT_0) return -1;

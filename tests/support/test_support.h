@@ -53,6 +53,8 @@ public:
   HANDLE Handle() const { return info_.hProcess; }
 
 private:
+  bool Launch(std::string commandLine, const std::string& folder);
+  void Release();
   PROCESS_INFORMATION info_ = {};
 };
 

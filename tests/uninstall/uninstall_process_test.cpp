@@ -92,6 +92,23 @@ TEST_F(UninstallProcess, ShellFoldersThatCannotBeFoundAreSkipped) {
   EXPECT_TRUE(WaitUntil([&] { return !FolderExists(product); }, kWindowTimeout));
 }
 
+// Product folders named in the ANSI code page (1252 here): one the command processor's OEM
+// page can hold, one only its short name can name.
+TEST_F(UninstallProcess, AFolderNamedOutsideAsciiIsRemovedAfterClose) {
+  for (const char* name : {"Outils r\xE9seau f\xFCr Netz", "Outils \x80 Netz"}) {
+    SCOPED_TRACE(name);
+    product = TestDir() + name + "\\";
+    ASSERT_TRUE(CreateDirectoryA(product.c_str(), nullptr));
+    WriteProductFolder(product);
+    ASSERT_NE(Start(temp), nullptr);
+    EXPECT_EQ(RunRemoval(), (Results{"Skip (group is absent)", "Skip (icon is absent)", "Ok", "Ok"}));
+    Click(Control(kIdClose));
+    EXPECT_EQ(process.Wait(kWindowTimeout), 0);
+    EXPECT_TRUE(WaitUntil([&] { return !FolderExists(product); }, kWindowTimeout));
+    EXPECT_TRUE(WaitUntil([&] { return !ScriptLeft(); }, kWindowTimeout));
+  }
+}
+
 TEST_F(UninstallProcess, AReadOnlyFileWarnsAndClosingLeavesTheUninstaller) {
   WriteProductFolder(product);
   SetFileAttributesA((product + "Samples\\postman.exe").c_str(), FILE_ATTRIBUTE_READONLY);
