@@ -12,8 +12,14 @@ OX_QEMU_I386=$(command -v qemu-i386 || true)
 export WINEDEBUG=-all
 # No Mono or Gecko prompts; and no desktop-menu builder, which Wine starts for every
 # shortcut written under the desktop or Start menu and which holds those files open while
-# it reads them (a removal right after would then fail now and then).
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# it reads them (a removal right after would then fail now and then). The one test that
+# reads its desktop entries asks for it with OX_MENU_BUILDER=on: a Wine program takes this
+# variable from the Linux environment it was started in, not from its parent's Windows one.
+if [ "${OX_MENU_BUILDER:-}" = on ]; then
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+else
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+fi
 
 # ox_use_prefix DIR: every later Wine call in this shell uses DIR as its prefix.
 ox_use_prefix() {

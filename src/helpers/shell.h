@@ -5,7 +5,8 @@
 // Each ends with a backslash. Read from the current user's "Shell Folders" values; a value
 // that exists but is not text raises "Invalid data type for '<name>'". When the value is
 // missing or empty the shell's own folder for the current user is given instead, so that
-// callers never build a path on the root of a drive.
+// callers never build a path on the root of a drive. Empty text when neither names the
+// folder: callers then skip the folder (an empty name would mean the current folder).
 std::string GetDesktopFolder();
 std::string GetProgramsFolder();
 

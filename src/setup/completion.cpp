@@ -10,10 +10,13 @@
 std::string CarryOutCompletion(const CompletionChoices& choices, const std::string& destination) {
   namespace fp = footprint;
   const std::string product = destination + fp::kProductExe;
-  if (choices.desktopIcon)
-    CreateShortcut(product, GetDesktopFolder() + fp::kDesktopLink, destination, fp::kDesktopLinkDescription);
-  if (choices.programGroup) {
-    const std::string programs = GetProgramsFolder();
+  // A folder the system cannot name gets no shortcut: an empty name would put it in the
+  // current folder.
+  const std::string desktop = choices.desktopIcon ? GetDesktopFolder() : std::string();
+  if (!desktop.empty())
+    CreateShortcut(product, desktop + fp::kDesktopLink, destination, fp::kDesktopLinkDescription);
+  const std::string programs = choices.programGroup ? GetProgramsFolder() : std::string();
+  if (!programs.empty()) {
     MakePath(programs + fp::kProgramGroup);
     CreateShortcut(product, programs + fp::kGroupProductLink, destination, fp::kGroupProductDescription);
     CreateShortcut(destination + fp::kHelpPage, programs + fp::kGroupHelpLink, destination,

@@ -12,8 +12,16 @@
 
 namespace {
 
+// The copy carries the source's attributes over; a file from read-only media would stay
+// read-only and could then neither be updated nor removed, so that one attribute goes.
 bool CopyReplacing(const std::string& source, const std::string& target) {
-  return CopyFileA(source.c_str(), target.c_str(), FALSE) != FALSE;
+  if (!CopyFileA(source.c_str(), target.c_str(), FALSE)) return false;
+  const DWORD attributes = GetFileAttributesA(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    const DWORD rest = attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+    SetFileAttributesA(target.c_str(), rest != 0 ? rest : FILE_ATTRIBUTE_NORMAL);
+  }
+  return true;
 }
 
 void EnableControls(SetupHost& host) {

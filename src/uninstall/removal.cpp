@@ -22,14 +22,18 @@ constexpr const char* kSampleFiles[] = {"Samples\\notify.exe", "Samples\\postman
 }  // namespace
 
 std::string RemoveProgramGroup() {
-  const std::string group = GetProgramsFolder() + footprint::kProgramGroupAsRemoved;
-  if (!IsFolder(group)) return "Skip (group is absent)";
+  // A Programs folder the system cannot name holds no group; an empty name would test the
+  // current folder instead.
+  const std::string programs = GetProgramsFolder();
+  const std::string group = programs + footprint::kProgramGroupAsRemoved;
+  if (programs.empty() || !IsFolder(group)) return "Skip (group is absent)";
   return ClearFolder(group, true) ? "Ok" : "Error. Cannot delete program group";
 }
 
 std::string RemoveDesktopIcon() {
-  const std::string link = GetDesktopFolder() + footprint::kDesktopLinkAsRemoved;
-  if (!IsPlainFile(link)) return "Skip (icon is absent)";
+  const std::string desktop = GetDesktopFolder();
+  const std::string link = desktop + footprint::kDesktopLinkAsRemoved;
+  if (desktop.empty() || !IsPlainFile(link)) return "Skip (icon is absent)";
   return DeleteOneFile(link) ? "Ok" : "Error. Cannot delete icon";
 }
 

@@ -21,6 +21,41 @@ std::string ForScript(const std::string& path) {
   return escaped;
 }
 
+// The text in the OEM code page, through UTF-16 without best-fit letters: a character with
+// no OEM form must not turn into a look-alike that names another file. False then.
+bool ToOemCodePage(const std::string& ansi, std::string& oem) {
+  oem.clear();
+  if (ansi.empty()) return true;
+  const int size = static_cast<int>(ansi.size());
+  const int wideLength = MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, nullptr, 0);
+  if (wideLength <= 0) return false;
+  std::wstring wide(static_cast<size_t>(wideLength), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, wide.data(), wideLength);
+  // UTF-8 holds every character and accepts neither the flag nor the question.
+  const UINT page = GetOEMCP();
+  const DWORD flags = page == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  BOOL usedDefault = FALSE;
+  BOOL* askUsedDefault = page == CP_UTF8 ? nullptr : &usedDefault;
+  const int length = WideCharToMultiByte(page, flags, wide.data(), wideLength, nullptr, 0, nullptr, askUsedDefault);
+  if (length <= 0 || usedDefault) return false;
+  oem.assign(static_cast<size_t>(length), '\0');
+  WideCharToMultiByte(page, flags, wide.data(), wideLength, oem.data(), length, nullptr, nullptr);
+  return true;
+}
+
+// The folder as the command processor must read it from a batch file: in its OEM code
+// page, else by the folder's short name. Empty when neither works.
+std::string FolderForScript(const std::string& folder) {
+  std::string oem;
+  if (ToOemCodePage(folder, oem)) return oem;
+  char buffer[MAX_PATH];
+  const DWORD length = GetShortPathNameA(folder.c_str(), buffer, sizeof buffer);
+  if (length == 0 || length >= sizeof buffer) return std::string();
+  std::string shortName(buffer, length);
+  if (EndsWithBackslash(folder) && !EndsWithBackslash(shortName)) shortName += '\\';
+  return ToOemCodePage(shortName, oem) ? oem : std::string();
+}
+
 void WriteWholeFile(const std::string& path, const std::string& text) {
   const ScopedHandle file(
       CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -34,8 +69,10 @@ void WriteWholeFile(const std::string& path, const std::string& text) {
 }  // namespace
 
 std::string SelfRemovalScript(const std::string& programFolder) {
-  const std::string uninstaller = ForScript(programFolder) + footprint::kUninstallerExe;
-  const std::string folder = ForScript(ExcludeTrailingBackslash(programFolder));
+  const std::string inScript = FolderForScript(programFolder);
+  if (inScript.empty() && !programFolder.empty()) return std::string();
+  const std::string uninstaller = ForScript(inScript) + footprint::kUninstallerExe;
+  const std::string folder = ForScript(ExcludeTrailingBackslash(inScript));
   return ":1\r\n"
          "if not exist \"" + uninstaller + "\" goto end\r\n"
          "del \"" + uninstaller + "\"\r\n"
@@ -54,6 +91,8 @@ std::string TemporaryFolder() {
 void StartSelfRemoval(const std::string& programFolder) {
   const std::string temp = TemporaryFolder();
   const std::string script = temp + footprint::kSelfRemovalScript;
-  WriteWholeFile(script, SelfRemovalScript(programFolder));
+  const std::string text = SelfRemovalScript(programFolder);
+  if (text.empty()) return;  // the command processor could not name the folder
+  WriteWholeFile(script, text);
   RunProgram("\"" + script + "\"", temp, false, 0);
 }

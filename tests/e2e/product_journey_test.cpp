@@ -6,6 +6,7 @@
 
 #include <objbase.h>
 #include <shellapi.h>
+#include <tlhelp32.h>
 
 #include <memory>
 
@@ -28,6 +29,64 @@ const Lines kUserFiles = {"OXBARROW.INI", "SENTRIES.LST", "MACHINES.LST", "SWEEP
 void ExpectLines(const Lines& actual, const Lines& expected) {
   EXPECT_EQ(actual.size(), expected.size());
   for (size_t i = 0; i < actual.size() && i < expected.size(); ++i) EXPECT_EQ(actual[i], expected[i]) << "line " << i + 1;
+}
+
+// Runs a console program of the system with its output going to the file; its exit code,
+// or -1 when it did not start or end.
+int RunWithOutputTo(const std::string& commandLine, const std::string& outputFile) {
+  SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+  HANDLE output = CreateFileA(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (output == INVALID_HANDLE_VALUE) return -1;
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = output;
+  startup.hStdError = output;
+  PROCESS_INFORMATION info = {};
+  std::string line = commandLine;
+  const BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                                      nullptr, &startup, &info);
+  CloseHandle(output);
+  if (!started) return -1;
+  DWORD code = static_cast<DWORD>(-1);
+  if (WaitForSingleObject(info.hProcess, kWindowTimeout) == WAIT_OBJECT_0) GetExitCodeProcess(info.hProcess, &code);
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+  return static_cast<int>(code);
+}
+
+// Whether a process of that file name runs in this prefix.
+bool ProcessRuns(const char* exeName) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return false;
+  PROCESSENTRY32 entry = {};
+  entry.dwSize = sizeof entry;
+  bool found = false;
+  for (BOOL more = Process32First(snapshot, &entry); more && !found; more = Process32Next(snapshot, &entry))
+    found = lstrcmpiA(entry.szExeFile, exeName) == 0;
+  CloseHandle(snapshot);
+  return found;
+}
+
+// The "key=value" lines of a desktop entry file, as "key=value".
+Lines DesktopEntry(const std::string& path) {
+  Lines lines;
+  std::string text = ReadFileBytes(path);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string EntryValue(const Lines& entry, const std::string& key) {
+  for (const std::string& line : entry)
+    if (line.compare(0, key.size() + 1, key + "=") == 0) return line.substr(key.size() + 1);
+  return "<none>";
 }
 
 class ProductJourney : public testing::Test {
@@ -212,6 +271,97 @@ TEST_F(ProductJourney, AReadOnlyProductFileKeepsTheUninstallerAndTheFolder) {
   EXPECT_FALSE(FileExists(dest + "Oxbarrow.exe"));
   EXPECT_FALSE(FolderExists(dest + "doc"));
   EXPECT_FALSE(FolderExists(folders->Programs() + "Oxbarrow"));
+}
+
+// A distribution on read-only media (a CD-ROM, an archive extracted with its attributes).
+TEST_F(ProductJourney, FromReadOnlyMediaTheProductCanBeUpdatedAndRemoved) {
+  const std::string media = TestDir() + "cdrom\\";
+  CopyTree(dist.substr(0, dist.size() - 1), media.substr(0, media.size() - 1));
+  dist = media;
+  for (const std::string& file : FilesOfTree(dist)) SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY);
+  ASSERT_TRUE(IsReadOnlyFile(dist + "SETUP.EXE"));
+
+  InstallKeepingSetupOpen(false);
+  const std::vector<std::string> installed = FilesOfTree(dest);
+  EXPECT_TRUE(FileExists(dest + "UnInstal.exe"));
+  for (const std::string& file : installed) EXPECT_FALSE(IsReadOnlyFile(file)) << file;
+  Click(SetupControl(kIdUpdate));
+  HWND completion = WaitForCompletion();
+  ASSERT_NE(completion, nullptr) << Log();
+  Uncheck(completion, kIdRunNow);
+  Click(FindControl(completion, kIdFinish));
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(completion); }, kWindowTimeout));
+  Click(SetupControl(kIdExit));
+  EXPECT_EQ(setup.Wait(kWindowTimeout), 0);
+
+  ASSERT_NE(StartRegisteredUninstaller(), nullptr);
+  EXPECT_EQ(RunRemoval(), (Lines{"Ok", "Ok", "Ok", "Ok"}));
+  Click(FindControl(uninstallWindow, kIdClose));
+  EXPECT_EQ(uninstaller.Wait(kWindowTimeout), 0);
+  EXPECT_TRUE(WaitUntil([&] { return !FolderExists(dest); }, kWindowTimeout)) << "the product folder stays";
+}
+
+// Wine's own consumers of what the setup leaves: its list of installed programs, which also
+// starts the registered uninstaller, and its menu builder, which turns the shortcuts into
+// desktop entries. The test prefixes keep the menu builder off; the programs this test
+// starts run it, with its output kept in the test's folder.
+TEST_F(ProductJourney, WinesProgramListAndMenuBuilderReadTheInstallation) {
+  const std::string xdg = TestDir() + "xdg\\";
+  for (const char* folder : {"", "data", "config"}) CreateDirectoryA((xdg + folder).c_str(), nullptr);
+  const std::string unixXdg = UnixPathOf(xdg);
+  ASSERT_FALSE(unixXdg.empty());
+  const std::string entries = xdg + "data\\applications\\wine\\Programs\\Oxbarrow\\";
+  char overrides[512] = {};
+  GetEnvironmentVariableA("WINEDLLOVERRIDES", overrides, sizeof overrides);
+  ASSERT_EQ(std::string(overrides).find("winemenubuilder"), std::string::npos)
+      << "Wine's menu builder is off: CTest turns it on for this test (OX_MENU_BUILDER=on)";
+  {
+    ScopedEnvironmentVariable data("XDG_DATA_HOME", unixXdg + "data");
+    ScopedEnvironmentVariable config("XDG_CONFIG_HOME", unixXdg + "config");
+    InstallKeepingSetupOpen(false);
+    Click(SetupControl(kIdExit));
+    EXPECT_EQ(setup.Wait(kWindowTimeout), 0);
+  }
+  // The builder reads the shortcuts while the uninstaller would delete them.
+  EXPECT_TRUE(WaitUntil([&] { return FileExists(entries + "UnInstall.desktop"); }, kWindowTimeout))
+      << "no desktop entries from Wine's menu builder";
+  EXPECT_TRUE(WaitUntil([&] { return !ProcessRuns("winemenubuilder.exe"); }, kWindowTimeout));
+  struct Entry {
+    std::string file;
+    const char *name, *comment, *launched;  // launched: what the Exec line starts
+  };
+  // Menu entries start the shortcut itself, the desktop entry its target.
+  const Entry expected[] = {{folders->Desktop() + "Oxbarrow.desktop", "Oxbarrow", "Oxbarrow", "Oxbarrow.exe"},
+                            {entries + "Oxbarrow.desktop", "Oxbarrow", "Oxbarrow application", "Oxbarrow.lnk"},
+                            {entries + "Help.desktop", "Help", "Oxbarrow Help (English)", "Help.lnk"},
+                            {entries + "UnInstall.desktop", "UnInstall", "Oxbarrow UnInstaller", "UnInstall.lnk"}};
+  for (const Entry& e : expected) {
+    const Lines entry = DesktopEntry(e.file);
+    EXPECT_EQ(EntryValue(entry, "Name"), e.name) << e.file;
+    EXPECT_EQ(EntryValue(entry, "Comment"), e.comment) << e.file;
+    EXPECT_EQ(EntryValue(entry, "Path"), UnixPathOf(dest)) << e.file;
+    const std::string exec = EntryValue(entry, "Exec");
+    EXPECT_NE(exec.find("wine"), std::string::npos) << e.file;
+    EXPECT_NE(exec.find(std::string("\\\\") + e.launched), std::string::npos) << exec;
+  }
+
+  const std::string listFile = TestDir() + "programs.txt";
+  EXPECT_EQ(RunWithOutputTo("uninstaller.exe --list", listFile), 0);
+  const std::string listed = ReadFileBytes(listFile);
+  EXPECT_NE(listed.find("Oxbarrow|||Oxbarrow"), std::string::npos) << listed;
+
+  ChildProcess wineUninstaller;
+  {
+    RedirectedTemporaryFolder redirected(temp);
+    ASSERT_TRUE(wineUninstaller.StartCommandLine("uninstaller.exe --remove Oxbarrow"));
+  }
+  uninstallWindow = WaitForAnyWindow("TUninstDlg", "UnInstall", kWindowTimeout);
+  ASSERT_NE(uninstallWindow, nullptr);
+  EXPECT_EQ(RunRemoval(), (Lines{"Ok", "Ok", "Ok", "Ok"}));
+  Click(FindControl(uninstallWindow, kIdClose));
+  EXPECT_TRUE(WaitUntil([&] { return !FolderExists(dest); }, kWindowTimeout)) << "the product folder stays";
+  EXPECT_NE(wineUninstaller.Wait(kWindowTimeout), -1);
+  EXPECT_EQ(RegisteredUninstallCommand(), "");
 }
 
 TEST_F(ProductJourney, AMissingManifestLosesNothing) {

@@ -58,6 +58,13 @@ TEST_F(ShellFoldersTest, MissingOrEmptyValueFallsBackToTheShellsOwnFolder) {
   EXPECT_EQ(programs.back(), '\\');
 }
 
+TEST(ShellFolders, AreEmptyWhenNeitherTheValuesNorTheShellNameThem) {
+  RedirectedShellFolders folders(TestDir());
+  folders.MakeUnfindable();
+  EXPECT_EQ(GetDesktopFolder(), "");
+  EXPECT_EQ(GetProgramsFolder(), "");
+}
+
 TEST_F(ShellFoldersTest, AValueThatIsNotTextRaisesTheDataTypeError) {
   HKEY key;
   ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, footprint::kShellFoldersKey, 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);

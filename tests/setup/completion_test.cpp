@@ -66,6 +66,16 @@ TEST_F(Completion, NoChoiceDoesNothing) {
   EXPECT_FALSE(FolderExists(folders->Programs() + "Oxbarrow"));
 }
 
+// The test's folder is also the current folder, where an unnamed shell folder would lead.
+TEST_F(Completion, ShellFoldersThatCannotBeFoundGetNoShortcuts) {
+  folders->MakeUnfindable();
+  EXPECT_EQ(CarryOutCompletion({true, true, false}, dest), "");
+  EXPECT_FALSE(FileExists(TestDir() + "Oxbarrow.lnk"));
+  EXPECT_FALSE(FolderExists(TestDir() + "Oxbarrow"));
+  EXPECT_FALSE(FileExists(folders->Desktop() + "Oxbarrow.lnk"));
+  EXPECT_FALSE(FolderExists(folders->Programs() + "Oxbarrow"));
+}
+
 TEST_F(Completion, AMissingProductGivesTheSystemsTextForAMissingFile) {
   EXPECT_EQ(CarryOutCompletion({false, false, true}, dest), "Error : " + SystemErrorText(ERROR_FILE_NOT_FOUND));
 }

@@ -12,11 +12,6 @@ struct ReadOnlyCase {
 
 void PrintTo(const ReadOnlyCase& c, std::ostream* out) { *out << c.name; }
 
-bool IsReadOnly(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-}
-
 class SetupRunReadOnly : public SetupRunTest, public testing::WithParamInterface<ReadOnlyCase> {};
 
 TEST_P(SetupRunReadOnly, ATargetThatCannotBeReplacedIsReportedAndKept) {
@@ -38,12 +33,34 @@ TEST_P(SetupRunReadOnly, ATargetThatCannotBeReplacedIsReportedAndKept) {
   EXPECT_EQ(host.log, c.log);
   EXPECT_EQ(ReadFileBytes(dest + "Oxbarrow.exe"), "old program");
   EXPECT_EQ(ReadFileBytes(dest + "MACHINES.LST"), "the user's own list");
-  EXPECT_TRUE(IsReadOnly(dest + "Oxbarrow.exe"));
-  EXPECT_TRUE(IsReadOnly(dest + "MACHINES.LST"));
+  EXPECT_TRUE(IsReadOnlyFile(dest + "Oxbarrow.exe"));
+  EXPECT_TRUE(IsReadOnlyFile(dest + "MACHINES.LST"));
   EXPECT_EQ(ReadFileBytes(dest + "a.txt"), "a");
   EXPECT_FALSE(ReadUninstallEntry().exists);
   EXPECT_EQ(host.warnings, Lines{kSetupWarning});
   EXPECT_TRUE(host.AllEnabled());
+}
+
+// A distribution on read-only media (a CD-ROM, say): the installation must still be
+// updatable by the user who installed it.
+TEST_F(SetupRunTest, AReadOnlyDistributionInstallsFilesThatCanBeUpdated) {
+  Distribute("Oxbarrow.exe", "program");
+  Distribute("MACHINES.LST", "shipped list");
+  Distribute("doc\\English\\contents.htm", "help");
+  Manifest("3\r\nD\r\n1 Oxbarrow.exe\r\n0 MACHINES.LST\r\n1 doc\\English\\contents.htm\r\n");
+  for (const std::string& file : FilesOfTree(dist)) SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY);
+
+  EXPECT_TRUE(RunSetup(host, SetupMode::Install)) << testing::PrintToString(host.log);
+  const std::vector<std::string> installed = FilesOfTree(dest);
+  EXPECT_EQ(installed.size(), 4u);  // with the uninstaller
+  for (const std::string& file : installed) EXPECT_FALSE(IsReadOnlyFile(file)) << file;
+
+  const Lines updated = {"Create sub-dir \"" + dest + "\" .. Ok", "copying file Oxbarrow.exe .. Ok",
+                         "copying file MACHINES.LST .. Skip", "copying file doc\\English\\contents.htm .. Ok",
+                         "copying uninstall.exe .. Ok", "Done"};
+  EXPECT_TRUE(RunSetup(host, SetupMode::Update));
+  EXPECT_EQ(host.log, updated);
+  EXPECT_TRUE(host.warnings.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -120,30 +120,32 @@ std::string CopySetupAs(const std::string& dir, const std::string& name) {
   return target;
 }
 
-ChildProcess::~ChildProcess() {
+ChildProcess::~ChildProcess() { Release(); }
+
+void ChildProcess::Release() {
   if (info_.hProcess != nullptr) {
     if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) Kill();
     CloseHandle(info_.hProcess);
     CloseHandle(info_.hThread);
   }
+  info_ = {};
 }
 
-bool ChildProcess::Start(const std::string& exe, const std::string& arguments, const std::string& folder) {
-  std::string commandLine = "\"" + exe + "\"";
-  if (!arguments.empty()) commandLine += " " + arguments;
+bool ChildProcess::Launch(std::string commandLine, const std::string& folder) {
+  Release();  // a process started earlier by this object, which a test may start again
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   return CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         folder.empty() ? nullptr : folder.c_str(), &startup, &info_) != FALSE;
 }
 
-bool ChildProcess::StartCommandLine(const std::string& commandLine) {
-  std::string mutableLine = commandLine;
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  return CreateProcessA(nullptr, mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info_) !=
-         FALSE;
+bool ChildProcess::Start(const std::string& exe, const std::string& arguments, const std::string& folder) {
+  std::string commandLine = "\"" + exe + "\"";
+  if (!arguments.empty()) commandLine += " " + arguments;
+  return Launch(commandLine, folder);
 }
+
+bool ChildProcess::StartCommandLine(const std::string& commandLine) { return Launch(commandLine, std::string()); }
 
 int ChildProcess::Wait(DWORD milliseconds) {
   if (WaitForSingleObject(info_.hProcess, milliseconds) != WAIT_OBJECT_0) return -1;
@@ -356,6 +358,29 @@ void CopyTree(const std::string& from, const std::string& to) {
   FindClose(search);
 }
 
+std::vector<std::string> FilesOfTree(const std::string& folder) {
+  std::vector<std::string> files;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return files;
+  do {
+    const std::string name = found.cFileName;
+    if (name == "." || name == "..") continue;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      for (std::string& file : FilesOfTree(folder + name + "\\")) files.push_back(std::move(file));
+    } else {
+      files.push_back(folder + name);
+    }
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return files;
+}
+
+bool IsReadOnlyFile(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
 HWND WaitForAnyWindow(const char* windowClass, const char* caption, DWORD milliseconds) {
   return WaitForWindow(0, windowClass, caption, milliseconds);
 }
@@ -391,26 +416,34 @@ static void WriteShellFolder(const char* keyName, const char* name, const std::s
   }
 }
 
+// The values redirected, with the Start menu that holds Programs: Wine's menu builder takes
+// only shortcuts under the Start menu or the desktop.
+constexpr const char* kRedirectedValues[3] = {"Desktop", "Programs", "Start Menu"};
+
 RedirectedShellFolders::RedirectedShellFolders(const std::string& root)
     : desktop_(root + "Desktop\\"), programs_(root + "Start Menu\\Programs\\") {
   CreateDirectoryA(desktop_.c_str(), nullptr);
   CreateDirectoryA((root + "Start Menu").c_str(), nullptr);
   CreateDirectoryA(programs_.c_str(), nullptr);
+  const std::string folders[3] = {desktop_, programs_, root + "Start Menu\\"};
   for (int k = 0; k < 2; ++k) {
     const char* keyName = k == 0 ? kShellFolders : kUserShellFolders;
-    old_[k][0] = ReadShellFolder(keyName, "Desktop");
-    old_[k][1] = ReadShellFolder(keyName, "Programs");
-    WriteShellFolder(keyName, "Desktop", desktop_.substr(0, desktop_.size() - 1));
-    WriteShellFolder(keyName, "Programs", programs_.substr(0, programs_.size() - 1));
+    for (int v = 0; v < 3; ++v) {
+      old_[k][v] = ReadShellFolder(keyName, kRedirectedValues[v]);
+      WriteShellFolder(keyName, kRedirectedValues[v], folders[v].substr(0, folders[v].size() - 1));
+    }
   }
 }
 
 RedirectedShellFolders::~RedirectedShellFolders() {
-  for (int k = 0; k < 2; ++k) {
-    const char* keyName = k == 0 ? kShellFolders : kUserShellFolders;
-    WriteShellFolder(keyName, "Desktop", old_[k][0]);
-    WriteShellFolder(keyName, "Programs", old_[k][1]);
-  }
+  for (int k = 0; k < 2; ++k)
+    for (int v = 0; v < 3; ++v)
+      WriteShellFolder(k == 0 ? kShellFolders : kUserShellFolders, kRedirectedValues[v], old_[k][v]);
+}
+
+void RedirectedShellFolders::MakeUnfindable() {
+  for (const char* keyName : {kShellFolders, kUserShellFolders})
+    for (const char* name : {"Desktop", "Programs"}) WriteShellFolder(keyName, name, "");
 }
 
 ShortcutFields ReadShortcut(const std::string& linkFile) {
@@ -442,22 +475,29 @@ ShortcutFields ReadShortcut(const std::string& linkFile) {
   return fields;
 }
 
-namespace {
-constexpr const char* kTemporaryVariables[2] = {"TMP", "TEMP"};
+ScopedEnvironmentVariable::ScopedEnvironmentVariable(const char* name, const std::string& value) : name_(name) {
+  char buffer[4096];
+  const DWORD length = GetEnvironmentVariableA(name, buffer, sizeof buffer);
+  existed_ = length > 0 && length < sizeof buffer;
+  if (existed_) saved_.assign(buffer, length);
+  SetEnvironmentVariableA(name, value.c_str());
 }
 
-RedirectedTemporaryFolder::RedirectedTemporaryFolder(const std::string& folder) {
-  for (int i = 0; i < 2; ++i) {
-    char value[1024];
-    const DWORD length = GetEnvironmentVariableA(kTemporaryVariables[i], value, sizeof value);
-    if (length > 0 && length < sizeof value) saved_[i] = value;
-    SetEnvironmentVariableA(kTemporaryVariables[i], folder.c_str());
-  }
+ScopedEnvironmentVariable::~ScopedEnvironmentVariable() {
+  SetEnvironmentVariableA(name_, existed_ ? saved_.c_str() : nullptr);
 }
 
-RedirectedTemporaryFolder::~RedirectedTemporaryFolder() {
-  for (int i = 0; i < 2; ++i)
-    SetEnvironmentVariableA(kTemporaryVariables[i], saved_[i].empty() ? nullptr : saved_[i].c_str());
+std::string UnixPathOf(const std::string& path) {
+  using UnixFileName = char*(CDECL*)(LPCWSTR);
+  const auto convert = reinterpret_cast<UnixFileName>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  if (convert == nullptr) return std::string();
+  const std::wstring wide(path.begin(), path.end());
+  char* converted = convert(wide.c_str());
+  if (converted == nullptr) return std::string();
+  std::string result = converted;
+  HeapFree(GetProcessHeap(), 0, converted);
+  return result;
 }
 
 namespace {

@@ -54,6 +54,8 @@ public:
   HANDLE Handle() const { return info_.hProcess; }
 
 private:
+  bool Launch(std::string commandLine, const std::string& folder);
+  void Release();
   PROCESS_INFORMATION info_ = {};
 };
 
@@ -109,18 +111,24 @@ void PressMessageBoxButton(HWND box, int buttonId);
 std::vector<std::string> SplitLines(const std::string& text);
 // Copies a folder tree.
 void CopyTree(const std::string& from, const std::string& to);
-// Points the current user's "Shell Folders" values Desktop and Programs at folders of the
-// test (created here) and puts the old values back when it goes.
+// The files of a folder tree (given with a trailing backslash), as full paths.
+std::vector<std::string> FilesOfTree(const std::string& folder);
+bool IsReadOnlyFile(const std::string& path);
+// Points the current user's "Shell Folders" values Desktop, Programs and Start Menu at folders
+// of the test (created here) and puts the old values back when it goes.
 class RedirectedShellFolders {
 public:
   explicit RedirectedShellFolders(const std::string& root);
   ~RedirectedShellFolders();
   const std::string& Desktop() const { return desktop_; }    // with a trailing backslash
   const std::string& Programs() const { return programs_; }  // with a trailing backslash
+  // Empties all four values: then neither the "Shell Folders" values nor the shell's own
+  // lookup (which reads "User Shell Folders") can name the two folders.
+  void MakeUnfindable();
 
 private:
   std::string desktop_, programs_;
-  std::string old_[2][2];  // [Shell Folders, User Shell Folders][Desktop, Programs]
+  std::string old_[2][3];  // [Shell Folders, User Shell Folders][Desktop, Programs, Start Menu]
 };
 
 // The fields of a shortcut file, read back through the shell (the component object system
@@ -138,16 +146,33 @@ HWND WaitForAnyWindow(const char* windowClass, const char* caption, DWORD millis
 // Saves a screenshot of the window into the build's artefact folder under the given name.
 void SaveScreenshot(HWND window, const std::string& name);
 
+// Sets an environment variable of this process (inherited by the programs it starts) and
+// puts the old value back when it goes.
+class ScopedEnvironmentVariable {
+public:
+  ScopedEnvironmentVariable(const char* name, const std::string& value);
+  ~ScopedEnvironmentVariable();
+  ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
+  ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
+
+private:
+  const char* name_;
+  std::string saved_;
+  bool existed_ = false;
+};
+
 // Points this process's temporary folder (TMP and TEMP, inherited by the programs it
 // starts) at the given folder, with a trailing backslash, and back when it goes.
 class RedirectedTemporaryFolder {
 public:
-  explicit RedirectedTemporaryFolder(const std::string& folder);
-  ~RedirectedTemporaryFolder();
+  explicit RedirectedTemporaryFolder(const std::string& folder) : tmp_("TMP", folder), temp_("TEMP", folder) {}
 
 private:
-  std::string saved_[2];
+  ScopedEnvironmentVariable tmp_, temp_;
 };
+
+// The Linux path Wine gives a Windows path (empty when it has none).
+std::string UnixPathOf(const std::string& path);
 
 // The log a setup run of this manifest text writes into dest (with its trailing backslash):
 // every step "Ok", except the user's files named in `kept` ("Skip", as an update leaves

@@ -89,6 +89,19 @@ TEST_F(Removal, NothingInstalledIsNoFailure) {
   EXPECT_TRUE(filesRemoved);
 }
 
+// A group and an icon of those names in the current folder (the test's folder) are not
+// the user's shortcuts.
+TEST_F(Removal, ShellFoldersThatCannotBeFoundAreSkipped) {
+  Install();
+  folders->MakeUnfindable();
+  CreateDirectoryA((TestDir() + "oxbarrow").c_str(), nullptr);
+  WriteFileBytes(TestDir() + "oxbarrow\\notes.txt", "mine");
+  WriteFileBytes(TestDir() + "oxbarrow.lnk", "mine");
+  EXPECT_EQ(Run(), (Results{"Skip (group is absent)", "Skip (icon is absent)", "Ok", "Ok"}));
+  EXPECT_TRUE(FileExists(TestDir() + "oxbarrow\\notes.txt"));
+  EXPECT_TRUE(FileExists(TestDir() + "oxbarrow.lnk"));
+}
+
 TEST_F(Removal, AnEntryWrittenInOtherLetterCaseIsRemoved) {
   TRegistry reg(HKEY_LOCAL_MACHINE);
   ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\OXBARROW", true));

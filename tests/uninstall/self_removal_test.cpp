@@ -27,6 +27,60 @@ TEST(SelfRemovalScript, DoublesPercentSignsSoNoVariableIsExpanded) {
   EXPECT_NE(script.find("rmdir \"D:\\100%% %%TEMP%%\"\r\n"), std::string::npos);
 }
 
+// The command processor reads the script in the OEM code page; the names below are given in
+// the ANSI one. These prefixes use 1252 and 437, as Western systems do.
+void ExpectWesternCodePages() {
+  ASSERT_EQ(GetACP(), 1252u);
+  ASSERT_EQ(GetOEMCP(), 437u);
+}
+
+TEST(SelfRemovalScript, IsWrittenInTheCommandProcessorsCodePage) {
+  ExpectWesternCodePages();
+  EXPECT_EQ(SelfRemovalScript("C:\\Outils r\xE9seau\\Programme f\xFCr Netz\\"),
+            ":1\r\n"
+            "if not exist \"C:\\Outils r\x82seau\\Programme f\x81r Netz\\UnInstal.exe\" goto end\r\n"
+            "del \"C:\\Outils r\x82seau\\Programme f\x81r Netz\\UnInstal.exe\"\r\n"
+            "goto 1\r\n"
+            ":end\r\n"
+            "rmdir \"C:\\Outils r\x82seau\\Programme f\x81r Netz\"\r\n"
+            "del xa376$$.bat\r\n");
+}
+
+struct FolderNameCase {
+  const char* name;
+  const char* folder;  // in the ANSI code page
+  bool byShortName;    // a character the OEM code page lacks
+};
+
+void PrintTo(const FolderNameCase& c, std::ostream* out) { *out << c.name; }
+
+class SelfRemovalOfFolder : public testing::TestWithParam<FolderNameCase> {};
+
+TEST_P(SelfRemovalOfFolder, RemovesAFolderNamedOutsideAscii) {
+  ExpectWesternCodePages();
+  const FolderNameCase& c = GetParam();
+  const std::string temp = TestDir() + "temp\\";
+  CreateDirectoryA(temp.c_str(), nullptr);
+  RedirectedTemporaryFolder redirected(temp);
+  const std::string product = TestDir() + c.folder + "\\";
+  ASSERT_TRUE(CreateDirectoryA(product.c_str(), nullptr));
+  WriteFileBytes(product + "UnInstal.exe", "uninstaller");
+  StartSelfRemoval(product);
+  const std::string script = ReadFileBytes(temp + footprint::kSelfRemovalScript);
+  if (c.byShortName) {
+    // No look-alike letter stands in for the one the page lacks.
+    for (char byte : script) EXPECT_LT(static_cast<unsigned char>(byte), 0x80) << script;
+  }
+  EXPECT_TRUE(WaitUntil([&] { return !FolderExists(product); }, 30000)) << script;
+  EXPECT_TRUE(WaitUntil([&] { return !FileExists(temp + footprint::kSelfRemovalScript); }, 30000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SelfRemovalOfFolder,
+                         testing::Values(FolderNameCase{"Accents", "Outils r\xE9seau f\xFCr Netz", false},
+                                         FolderNameCase{"Euro", "Outils \x80 Netz", true},
+                                         FolderNameCase{"Ligature", "\x8C" "uvres", true}),
+                         [](const testing::TestParamInfo<FolderNameCase>& p) { return std::string(p.param.name); });
+
 TEST(SelfRemoval, WaitsForTheUninstallerThenRemovesItTheFolderAndItself) {
   const std::string temp = TestDir() + "temp\\";
   CreateDirectoryA(temp.c_str(), nullptr);

@@ -71,6 +71,44 @@ TEST_F(UninstallProcess, WithNothingInstalledItRemovesItselfAndTheFolder) {
   EXPECT_TRUE(WaitUntil([&] { return !ScriptLeft(); }, kWindowTimeout));
 }
 
+// Started from a folder that holds a group and an icon of the product's names, which are
+// not the user's shortcuts.
+TEST_F(UninstallProcess, ShellFoldersThatCannotBeFoundAreSkipped) {
+  folders->MakeUnfindable();
+  const std::string decoyGroup = TestDir() + "oxbarrow\\";
+  CreateDirectoryA(decoyGroup.c_str(), nullptr);
+  WriteFileBytes(decoyGroup + "Oxbarrow.lnk", "mine");
+  WriteFileBytes(TestDir() + "Oxbarrow.lnk", "mine");
+  const std::string exe = CopySetupAs(product, footprint::kUninstallerExe);
+  RedirectedTemporaryFolder redirected(temp);
+  ASSERT_TRUE(process.Start(exe, "", TestDir()));
+  window = WaitForWindow(process.Id(), "TUninstDlg", "UnInstall", kWindowTimeout);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(RunRemoval(), (Results{"Skip (group is absent)", "Skip (icon is absent)", "Ok", "Ok"}));
+  EXPECT_TRUE(FileExists(decoyGroup + "Oxbarrow.lnk"));
+  EXPECT_TRUE(FileExists(TestDir() + "Oxbarrow.lnk"));
+  Click(Control(kIdClose));
+  EXPECT_EQ(process.Wait(kWindowTimeout), 0);
+  EXPECT_TRUE(WaitUntil([&] { return !FolderExists(product); }, kWindowTimeout));
+}
+
+// Product folders named in the ANSI code page (1252 here): one the command processor's OEM
+// page can hold, one only its short name can name.
+TEST_F(UninstallProcess, AFolderNamedOutsideAsciiIsRemovedAfterClose) {
+  for (const char* name : {"Outils r\xE9seau f\xFCr Netz", "Outils \x80 Netz"}) {
+    SCOPED_TRACE(name);
+    product = TestDir() + name + "\\";
+    ASSERT_TRUE(CreateDirectoryA(product.c_str(), nullptr));
+    WriteProductFolder(product);
+    ASSERT_NE(Start(temp), nullptr);
+    EXPECT_EQ(RunRemoval(), (Results{"Skip (group is absent)", "Skip (icon is absent)", "Ok", "Ok"}));
+    Click(Control(kIdClose));
+    EXPECT_EQ(process.Wait(kWindowTimeout), 0);
+    EXPECT_TRUE(WaitUntil([&] { return !FolderExists(product); }, kWindowTimeout));
+    EXPECT_TRUE(WaitUntil([&] { return !ScriptLeft(); }, kWindowTimeout));
+  }
+}
+
 TEST_F(UninstallProcess, AReadOnlyFileWarnsAndClosingLeavesTheUninstaller) {
   WriteProductFolder(product);
   SetFileAttributesA((product + "Samples\\postman.exe").c_str(), FILE_ATTRIBUTE_READONLY);
