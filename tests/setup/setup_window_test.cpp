@@ -158,7 +158,7 @@ TEST_F(SetupWindow, ThePathBoxIsLeftOnlyForAnotherControlOfItsWindow) {
     SetForegroundWindow(form.Handle());
     form.DirectoryEdit1->SetEnabled(true);
     form.DirectoryEdit1->SetFocus();
-    ASSERT_TRUE(form.DirectoryEdit1->Focused()) << c.to;
+    ASSERT_EQ(GetFocus(), form.DirectoryEdit1->Handle()) << c.to;
     form.DirectoryEdit1->SetText(typed);
     c.move();
     EXPECT_EQ(form.DirectoryEdit1->Text(), c.left ? "D:\\X\\" : typed) << c.to;
