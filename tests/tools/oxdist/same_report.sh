@@ -7,8 +7,8 @@ native=$1 exe=$2 winerun=$3 sample=$4 work=$5
 rm -rf "$work" && mkdir -p "$work/broken/doc/French" || exit 1
 cp "$sample/SETUP.EXE" "$work/broken/"
 printf 'x' >"$work/broken/OXBARROW.EXE"
-printf 'x' >"$work/broken/doc/French/Soci\xc3\xa9t\xc3\xa9.htm"
-printf 'x' >"$work/broken/\xd0\x94.txt"
+printf 'x' >"$work/broken/doc/French/"$'Soci\xc3\xa9t\xc3\xa9.htm'
+printf 'x' >"$work/broken/"$'\xd0\x94.txt'
 printf 'x' >"$work/broken/notes.txt"
 printf '3\r\nD\r\nd doc\r\n1 OXBARROW.EXE\r\n1 doc\\French\\Soci\xe9t\xe9.htm\r\n1 missing.exe\r\n1 ..\\up.exe\n\r\n\x1aend' \
   >"$work/broken/setup.ini"
