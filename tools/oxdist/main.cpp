@@ -83,9 +83,7 @@ int Finish(const Report& report, bool strict) {
   return report.ExitStatus(strict);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   if (argc < 2) return Usage("no command");
   const std::string_view command = argv[1];
   Arguments arguments;
@@ -117,4 +115,16 @@ int main(int argc, char** argv) {
     return Finish(CheckDistribution(folders[0], CheckOptions{arguments.caFile}), arguments.strict);
   }
   return Usage("unknown command " + std::string(command));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    // A fault of the machine (memory, a file system that fails midway): said, never a crash.
+    std::cout << "oxdist: error: " << e.what() << "\n";
+    return 2;
+  }
 }

@@ -29,7 +29,11 @@ const BrokenDist kDists[] = {
     {"clean", "2 files\r\n; the destination\r\nD\r\nD doc\\English\r\n1 OXBARROW.EXE\r\n0 doc\\English\\a.htm\r\n",
      {{"OXBARROW.EXE", "x"}, {"doc/English/a.htm", "page"}}, {}, 0, 0},
     {"lines end with a CR alone, blank lines between",
-     "1\r\r\n  \r\nD\r1 OXBARROW.EXE\r\n", {{"OXBARROW.EXE", "x"}}, {}, 0, 0},
+     "2\r\r\n  \r\nD\r1 OXBARROW.EXE\r\n1 gone.exe\r\n", {{"OXBARROW.EXE", "x"}},
+     {"setup.ini:6: error: \"gone.exe\" is not in the distribution: SETUP.EXE logs \"Error\" for it",
+      "setup.ini:6: warning: the uninstaller does not remove \"gone.exe\": it stays after an uninstall, and the "
+      "product folder with it"},
+     2, 2},
     {"a trailing Ctrl-Z", "1\r\nD\r\n1 OXBARROW.EXE\r\n\x1a", {{"OXBARROW.EXE", "x"}}, {}, 0, 0},
 
     // Errors.
