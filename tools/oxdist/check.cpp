@@ -73,15 +73,8 @@ std::string LocationFault(std::string_view path) {
   if (!path.empty() && (path[0] == '\\' || path[0] == '/'))
     return "the path starts with a backslash: it names the root of a drive, outside the destination";
   if (path.find(':') != std::string_view::npos) return "the path names a drive: it lies outside the destination";
-  std::string part;
-  for (size_t i = 0; i <= path.size(); ++i) {
-    if (i < path.size() && path[i] != '\\' && path[i] != '/') {
-      part += path[i];
-      continue;
-    }
+  for (const std::string& part : PathParts(path))
     if (part == "..") return "the path holds \"..\": it leads outside the destination";
-    part.clear();
-  }
   return std::string();
 }
 
@@ -89,15 +82,8 @@ std::string LocationFault(std::string_view path) {
 std::string NameFault(std::string_view path) {
   std::string utf8;
   if (!AnsiToUtf8(path, utf8)) return "the ANSI code page (Windows-1252) cannot hold this name";
-  std::string part;
-  for (size_t i = 0; i <= path.size(); ++i) {
-    if (i < path.size() && path[i] != '\\' && path[i] != '/') {
-      part += path[i];
-      continue;
-    }
+  for (const std::string& part : PathParts(path))
     if (std::string fault = WindowsNameFault(part); !fault.empty()) return fault;
-    part.clear();
-  }
   return std::string();
 }
 

@@ -61,6 +61,17 @@ fs::path PathOfName(const fs::path& root, std::string_view ansiName) {
   return root / PathFromUtf8(utf8);
 }
 
+std::vector<std::string> PathParts(std::string_view path) {
+  std::vector<std::string> parts(1);
+  for (char c : path) {
+    if (c == '\\' || c == '/')
+      parts.emplace_back();
+    else
+      parts.back() += c;
+  }
+  return parts;
+}
+
 std::string WindowsNameFault(std::string_view name) {
   for (char c : name) {
     const unsigned char b = static_cast<unsigned char>(c);

@@ -21,6 +21,9 @@ std::string Utf8Of(const fs::path& path);
 // The UTF-8 path below root of a Windows-1252 relative name (backslashes or slashes).
 fs::path PathOfName(const fs::path& root, std::string_view ansiName);
 
+// The names of a relative path, split at backslashes and slashes ("" gives one empty name).
+std::vector<std::string> PathParts(std::string_view path);
+
 // Why Windows cannot hold this one name (no separators in it); empty when it can.
 std::string WindowsNameFault(std::string_view ansiName);
 

@@ -5,27 +5,13 @@
 
 #include "code_page.h"
 #include "footprint.h"
+#include "product_tree.h"
 #include "uninstall/known_files.h"
 #include "wildcard.h"
 
 using namespace known_files;
 
 namespace {
-
-std::vector<std::string> Parts(std::string_view path) {
-  std::vector<std::string> parts;
-  std::string part;
-  for (char c : path) {
-    if (c == '\\' || c == '/') {
-      parts.push_back(part);
-      part.clear();
-    } else {
-      part += c;
-    }
-  }
-  parts.push_back(part);
-  return parts;
-}
 
 bool Same(std::string_view a, std::string_view b) { return FoldCase(a) == FoldCase(b); }
 
@@ -38,7 +24,7 @@ bool IsLanguage(std::string_view name) {
 // The folders the uninstaller removes, as parts: DOC, DOC\Images, DOC\<language>,
 // DOC\<language>\Examples, Samples.
 bool IsRemovedFolder(const std::vector<std::string>& parts) {
-  const std::vector<std::string> images = Parts(kImagesFolder);
+  const std::vector<std::string> images = PathParts(kImagesFolder);
   if (parts.size() == 1) return Same(parts[0], kDocFolder) || Same(parts[0], kSamplesFolder);
   if (parts.size() < 2 || !Same(parts[0], kDocFolder)) return false;
   if (parts.size() == 2) return Same(parts[1], images[1]) || IsLanguage(parts[1]);
@@ -55,12 +41,12 @@ bool UninstallerRemovesFile(std::string_view path) {
   // Its copy of itself goes with the self-removal script.
   if (Same(path, footprint::kUninstallerExe)) return true;
 
-  std::vector<std::string> parts = Parts(path);
+  std::vector<std::string> parts = PathParts(path);
   const std::string name = parts.back();
   parts.pop_back();
   // Deletion by mask passes over names that begin with a dot.
   if (name.empty() || name[0] == '.' || !IsRemovedFolder(parts) || parts.size() < 2) return false;
-  if (parts.size() == 2 && Same(parts[1], Parts(kImagesFolder)[1])) {
+  if (parts.size() == 2 && Same(parts[1], PathParts(kImagesFolder)[1])) {
     for (const char* mask : kImageMasks)
       if (MatchesMask(name, mask)) return true;
     return false;
@@ -68,4 +54,4 @@ bool UninstallerRemovesFile(std::string_view path) {
   return MatchesMask(name, kPageMask);
 }
 
-bool UninstallerRemovesFolder(std::string_view path) { return path.empty() || IsRemovedFolder(Parts(path)); }
+bool UninstallerRemovesFolder(std::string_view path) { return path.empty() || IsRemovedFolder(PathParts(path)); }

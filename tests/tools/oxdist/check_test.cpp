@@ -157,11 +157,7 @@ TEST_P(CheckBrokenDist, ReportsEachFaultWithItsLineSeverityAndStatus) {
   EXPECT_EQ(report.ExitStatus(true), dist.strictStatus);
 }
 
-std::string CaseName(const testing::TestParamInfo<BrokenDist>& info) {
-  std::string name;
-  for (const char* c = info.param.name; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-  return name;
-}
+std::string CaseName(const testing::TestParamInfo<BrokenDist>& info) { return TestNameOf(info.param.name); }
 
 INSTANTIATE_TEST_SUITE_P(Table, CheckBrokenDist, testing::ValuesIn(kDists), CaseName);
 

@@ -1,5 +1,6 @@
 #include "dist_folder.h"
 
+#include <cctype>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -48,4 +49,10 @@ std::vector<std::string> Lines(const Report& report) {
   std::vector<std::string> lines;
   for (const Diagnostic& d : report.Sorted()) lines.push_back(FormatDiagnostic(d));
   return lines;
+}
+
+std::string TestNameOf(const char* description) {
+  std::string name;
+  for (const char* c = description; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  return name;
 }

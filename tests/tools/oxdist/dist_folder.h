@@ -32,5 +32,7 @@ std::string ReadBytes(const fs::path& file);
 // The shipped 32-bit and the 64-bit SETUP.EXE of the builds.
 fs::path Setup32();
 fs::path Setup64();
+// A table case's description as a test name: letters and digits, '_' for the rest.
+std::string TestNameOf(const char* description);
 // Every diagnostic line of a report, in its printed order.
 std::vector<std::string> Lines(const Report& report);

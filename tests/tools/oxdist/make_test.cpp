@@ -98,11 +98,7 @@ TEST_P(MakeRefuses, ATreeThatWouldGiveABrokenDistribution) {
   EXPECT_FALSE(fs::exists(out.Root() / "dist"));
 }
 
-std::string CaseName(const testing::TestParamInfo<Refusal>& info) {
-  std::string name;
-  for (const char* c = info.param.name; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-  return name;
-}
+std::string CaseName(const testing::TestParamInfo<Refusal>& info) { return TestNameOf(info.param.name); }
 
 INSTANTIATE_TEST_SUITE_P(Table, MakeRefuses, testing::ValuesIn(kRefusals), CaseName);
 
