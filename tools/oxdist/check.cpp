@@ -27,10 +27,10 @@ constexpr size_t kMaxPath = 255;
 
 std::string Quoted(std::string_view ansi) { return "\"" + ShowAnsi(ansi) + "\""; }
 
-const TreeItem* FindTopLevelFile(const std::vector<TreeItem>& tree, std::string_view name) {
+// The file or folder of that name (any letter case) in the distribution folder itself.
+const TreeItem* FindTopLevel(const std::vector<TreeItem>& tree, std::string_view name) {
   for (const TreeItem& item : tree)
-    if (!item.folder && item.name.find('\\') == std::string::npos && FoldCase(item.name) == FoldCase(name))
-      return &item;
+    if (item.name.find('\\') == std::string::npos && FoldCase(item.name) == FoldCase(name)) return &item;
   return nullptr;
 }
 
@@ -238,6 +238,11 @@ bool ReadManifest(const std::filesystem::path& dist, const TreeItem* item, Repor
     report.Error(kManifest, 0, InOutErrorText(2) + ": SETUP.EXE finds no setup.ini beside it and installs nothing");
     return false;
   }
+  if (item->folder) {
+    // Windows refuses to open a folder as a file.
+    report.Error(kManifest, 0, InOutErrorText(5) + ": setup.ini is a folder");
+    return false;
+  }
   std::ifstream in(PathOfName(dist, item->name), std::ios::binary);
   if (!in) {
     report.Error(kManifest, 0, InOutErrorText(5) + ": " + std::generic_category().message(errno));
@@ -251,7 +256,7 @@ bool ReadManifest(const std::filesystem::path& dist, const TreeItem* item, Repor
 
 void CheckSetupProgram(const std::filesystem::path& dist, const TreeItem* item, const CheckOptions& options,
                        Report& report) {
-  if (!item) {
+  if (!item || item->folder) {
     report.Error(kSetupExe, 0, "missing: the distribution has no SETUP.EXE");
     return;
   }
@@ -296,10 +301,10 @@ Report CheckDistribution(const std::filesystem::path& dist, const CheckOptions& 
   if (!ListTree(dist, report, tree)) return report;
   CheckLetterCase(tree, report);
   std::string bytes;
-  if (ReadManifest(dist, FindTopLevelFile(tree, kManifest), report, bytes)) {
+  if (ReadManifest(dist, FindTopLevel(tree, kManifest), report, bytes)) {
     ManifestCheck manifest(tree, report);
     if (manifest.Run(bytes)) manifest.ReportUninstalled();
   }
-  CheckSetupProgram(dist, FindTopLevelFile(tree, kSetupExe), options, report);
+  CheckSetupProgram(dist, FindTopLevel(tree, kSetupExe), options, report);
   return report;
 }

@@ -104,7 +104,9 @@ Report MakeDistribution(const std::filesystem::path& product, const std::filesys
   std::error_code error;
   if (!std::filesystem::is_regular_file(options.setup, error))
     report.Error(Utf8Of(options.setup), 0, "no SETUP.EXE to ship here: give one with --setup");
-  if (std::filesystem::exists(dist, error) && !std::filesystem::is_empty(dist, error))
+  if (std::filesystem::exists(dist, error) && !std::filesystem::is_directory(dist, error))
+    report.Error(Utf8Of(dist), 0, "not a folder: make writes the distribution into a new or empty folder");
+  else if (std::filesystem::exists(dist, error) && !std::filesystem::is_empty(dist, error))
     report.Error(Utf8Of(dist), 0, "the distribution folder is not empty: make writes into a new or empty folder");
   if (report.Count(Severity::kError) > 0) return report;
 

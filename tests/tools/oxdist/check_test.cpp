@@ -58,6 +58,8 @@ const BrokenDist kDists[] = {
      {"setup.ini:1: error: negative count -1: SETUP.EXE stops before the first entry"}, 2, 2},
     {"no setup.ini", std::nullopt, {},
      {"setup.ini: error: File not found: SETUP.EXE finds no setup.ini beside it and installs nothing"}, 2, 2},
+    {"a setup.ini that is a folder", std::nullopt, {{"setup.ini/", ""}},
+     {"setup.ini: error: File access denied: setup.ini is a folder"}, 2, 2},
     {"a file that is not there", "1\r\nD\r\n1 OXBARROW.EXE\r\n", {},
      {"setup.ini:3: error: \"OXBARROW.EXE\" is not in the distribution: SETUP.EXE logs \"Error\" for it"}, 2, 2},
     {"a file that is a folder", "1\r\nD\r\nD DOC\r\n1 DOC\r\n", {{"DOC/", ""}},
