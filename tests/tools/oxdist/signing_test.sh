@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # oxdist make --sign: a throwaway self-signed code-signing certificate, a signed SETUP.EXE
 # that osslsigncode verifies and check shows with its signer; a changed byte breaks it.
-# Leaves WORK/dist for the test that installs it under Wine.
-# Usage: signing_test.sh OXDIST PRODUCT_DIR SETUP.EXE WORK
+# Leaves WORK/dist for the test that installs it under Wine. With OXDIST_EXE and WINE_RUN,
+# oxdist.exe (where no osslsigncode is on the PATH) notes the signature as not checked.
+# Usage: signing_test.sh OXDIST PRODUCT_DIR SETUP.EXE WORK [OXDIST_EXE WINE_RUN]
 set -u
-oxdist=$1 product=$2 setup=$3 work=$4
+oxdist=$1 product=$2 setup=$3 work=$4 exe=${5:-} winerun=${6:-}
 fail() { echo "FAILED: $*"; exit 1; }
 rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
 openssl req -x509 -newkey rsa:2048 -nodes -keyout key.pem -out cert.pem -days 2 \
@@ -45,4 +46,12 @@ grep -q "^SETUP.EXE: error: the signature does not verify" tampered.txt || fail 
 "$oxdist" make "$product" later --setup "$setup" >/dev/null
 "$oxdist" sign later signer.pfx --password-file password.txt --ca cert.pem >sign.txt || fail "sign"
 grep -qx "SETUP.EXE: note: signed by /CN=Ambergrove Test Signing; the signature verifies" sign.txt || fail "sign's check"
+if [ -n "$exe" ]; then
+  "$winerun" "$exe" check "Z:$(printf '%s' "$work/dist" | tr / '\\')" >exe.txt 2>exe.err
+  status=$?
+  tr -d '\r' <exe.txt
+  [ $status -eq 0 ] || { cat exe.err; fail "oxdist.exe check ended with $status"; }
+  grep -q "^SETUP.EXE: note: signed; the signature was not checked: osslsigncode not found" exe.txt ||
+    fail "oxdist.exe does not note the unchecked signature"
+fi
 echo "signed and verified"
