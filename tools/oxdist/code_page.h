@@ -15,3 +15,8 @@ std::string ShowAnsi(std::string_view ansi);
 // Windows compares names without regard to letter case: upper-cases the letters of
 // Windows-1252 (a-z and the accented ones), every other byte stays.
 std::string FoldCase(std::string_view ansi);
+
+// UTF-8 and the system's wide characters (UTF-16 on Windows, for its command line and the
+// tools it starts); a malformed sequence becomes U+FFFD.
+std::wstring Utf8ToWide(std::string_view utf8);
+std::string WideToUtf8(std::wstring_view wide);

@@ -2,10 +2,9 @@
 
 #include <cstdio>
 
-#ifdef _WIN32
-#define popen _popen
-#define pclose _pclose
-#else
+#include "code_page.h"
+
+#ifndef _WIN32
 #include <sys/wait.h>
 #endif
 
@@ -32,12 +31,19 @@ ToolRun RunTool(const std::vector<std::string>& arguments) {
   std::string line;
   for (const std::string& argument : arguments) line += (line.empty() ? "" : " ") + Quoted(argument);
   ToolRun run;
+#ifdef _WIN32
+  // Names outside the ANSI code page reach the tool too.
+  std::FILE* pipe = _wpopen(Utf8ToWide(CommandLine(line + " 2>&1")).c_str(), L"r");
+#else
   std::FILE* pipe = popen(CommandLine(line + " 2>&1").c_str(), "r");
+#endif
   if (!pipe) return run;
   char buffer[4096];
   for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, n);
+#ifdef _WIN32
+  const int status = _pclose(pipe);
+#else
   int status = pclose(pipe);
-#ifndef _WIN32
   status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 #endif
   run.status = status;

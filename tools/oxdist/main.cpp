@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "check.h"
+#include "code_page.h"
 #include "make.h"
+#include "product_tree.h"
 
 namespace {
 
@@ -27,10 +29,10 @@ int Usage(const std::string& problem) {
 }
 
 // The SETUP.EXE shipped beside this program (the i686 build's).
-fs::path DefaultSetup(const char* argv0) {
+fs::path DefaultSetup(const std::string& programPath) {
   std::error_code error;
   fs::path self = fs::read_symlink("/proc/self/exe", error);
-  if (error) self = fs::absolute(argv0, error);
+  if (error) self = fs::absolute(PathFromUtf8(programPath), error);
   return self.parent_path() / "SETUP.EXE";
 }
 
@@ -42,12 +44,12 @@ struct Arguments {
 };
 
 // False with a message when an option is unknown or lacks its value.
-bool Parse(int argc, char** argv, Arguments& arguments, std::string& problem) {
-  for (int i = 2; i < argc; ++i) {
-    const std::string_view argument = argv[i];
+bool Parse(const std::vector<std::string>& args, Arguments& arguments, std::string& problem) {
+  for (size_t i = 2; i < args.size(); ++i) {
+    const std::string_view argument = args[i];
     auto value = [&](std::string& into) {
-      if (i + 1 >= argc) return false;
-      into = argv[++i];
+      if (i + 1 >= args.size()) return false;
+      into = args[++i];
       return true;
     };
     bool ok = true;
@@ -83,13 +85,15 @@ int Finish(const Report& report, bool strict) {
   return report.ExitStatus(strict);
 }
 
-int Run(int argc, char** argv) {
-  if (argc < 2) return Usage("no command");
-  const std::string_view command = argv[1];
+// Arguments in UTF-8, the program's path first.
+int Run(const std::vector<std::string>& args) {
+  if (args.size() < 2) return Usage("no command");
+  const std::string_view command = args[1];
   Arguments arguments;
   std::string problem;
-  if (!Parse(argc, argv, arguments, problem)) return Usage(problem);
-  const std::vector<std::string>& folders = arguments.positional;
+  if (!Parse(args, arguments, problem)) return Usage(problem);
+  std::vector<fs::path> folders;
+  for (const std::string& folder : arguments.positional) folders.push_back(PathFromUtf8(folder));
 
   if (command == "check") {
     if (folders.size() != 1) return Usage("check takes one folder");
@@ -101,9 +105,9 @@ int Run(int argc, char** argv) {
       return Usage("--sign and --password-file go together");
     MakeOptions options;
     options.userOwned = arguments.userOwned;
-    options.setup = arguments.setup.empty() ? DefaultSetup(argv[0]) : fs::path(arguments.setup);
-    options.pkcs12 = arguments.pkcs12;
-    options.passwordFile = arguments.passwordFile;
+    options.setup = arguments.setup.empty() ? DefaultSetup(args[0]) : PathFromUtf8(arguments.setup);
+    options.pkcs12 = PathFromUtf8(arguments.pkcs12);
+    options.passwordFile = PathFromUtf8(arguments.passwordFile);
     options.caFile = arguments.caFile;
     return Finish(MakeDistribution(folders[0], folders[1], options), arguments.strict);
   }
@@ -111,7 +115,8 @@ int Run(int argc, char** argv) {
     if (folders.size() != 2 || arguments.passwordFile.empty())
       return Usage("sign takes a distribution folder, a PKCS#12 file and --password-file");
     Report report;
-    if (!SignDistribution(folders[0], folders[1], arguments.passwordFile, report)) return Finish(report, arguments.strict);
+    if (!SignDistribution(folders[0], folders[1], PathFromUtf8(arguments.passwordFile), report))
+      return Finish(report, arguments.strict);
     return Finish(CheckDistribution(folders[0], CheckOptions{arguments.caFile}), arguments.strict);
   }
   return Usage("unknown command " + std::string(command));
@@ -119,9 +124,17 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
+// Windows hands over its command line in UTF-16, so names outside the ANSI code page arrive too.
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::string> args;
+  for (int i = 0; i < argc; ++i) args.push_back(WideToUtf8(argv[i]));
+#else
 int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv, argv + argc);
+#endif
   try {
-    return Run(argc, argv);
+    return Run(args);
   } catch (const std::exception& e) {
     // A fault of the machine (memory, a file system that fails midway): said, never a crash.
     std::cout << "oxdist: error: " << e.what() << "\n";
