@@ -8,6 +8,7 @@ packages=(
   g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   wine64
   fonts-wine xvfb xauth imagemagick
+  openssl osslsigncode
   googletest
   clang libclang-rt-dev
 )

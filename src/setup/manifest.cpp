@@ -106,6 +106,7 @@ int ManifestParser::ReadCount() {
     c = Peek();
   }
   if (c < 0) return 0;
+  itemLine_ = line_;
   std::string number;
   while (c > 32 && number.size() < kMaxNumberLength) {
     number += static_cast<char>(c);
@@ -120,6 +121,7 @@ int ManifestParser::ReadCount() {
 
 bool ManifestParser::NextEntry(ManifestEntry& entry) {
   while (!AtEnd()) {
+    itemLine_ = line_;
     std::string line = TrimControls(ReadLine());
     if (line.empty()) continue;
     entry.kind = line[0];

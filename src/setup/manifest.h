@@ -43,10 +43,16 @@ public:
   // The next non-empty line, trimmed, as an entry; false at the end of the file.
   bool NextEntry(ManifestEntry& entry);
   bool AtEnd();
+  // The line on which the count or the entry last read begins (1 for the first; a CR, or
+  // CR LF, ends a line), for reports on a manifest.
+  int ItemLine() const { return itemLine_; }
 
 private:
   int Peek();  // next byte, or -1 at the end (or at a Ctrl-Z)
-  void Skip() { ++pos_; }
+  void Skip() {
+    if (buffer_[pos_] == '\r') ++line_;
+    ++pos_;
+  }
   std::string ReadLine();
   void SkipLine();
 
@@ -55,6 +61,8 @@ private:
   size_t pos_ = 0;
   size_t size_ = 0;
   bool ended_ = false;
+  int line_ = 1;
+  int itemLine_ = 1;
 };
 
 // Parses the text of a whole count field as the run-time does; false when it is no number.

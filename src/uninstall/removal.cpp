@@ -4,22 +4,9 @@
 #include "helpers/shell.h"
 #include "rtl/file_utils.h"
 #include "rtl/registry.h"
+#include "uninstall/known_files.h"
 
-namespace {
-
-// The product files the uninstaller knows, relative to the product folder, in the order
-// they are deleted.
-constexpr const char* kInstalledFiles[] = {
-    "OXBARROW.EXE", "OXBARROW.INI", "SENTRIES.LST", "MACHINES.LST", "SWEEPERS.LST",
-    "ENDPOINT.LST", "CLOCKSRC.LST", "RISE.WAV",     "BELLS.WAV",    "FALL.WAV",
-    "sieve.lst",    "Domains.lst",  "dgprobe.lst",  "sentries.log",
-};
-constexpr const char* kLanguages[] = {"English", "Russian", "Spanish", "German",
-                                      "French",  "Italian", "Ukrainian", "Portuguese"};
-constexpr const char* kSampleFiles[] = {"Samples\\notify.exe", "Samples\\postman.exe", "Samples\\postman.ini",
-                                        "Samples\\postman.msg"};
-
-}  // namespace
+using namespace known_files;
 
 std::string RemoveProgramGroup() {
   // A Programs folder the system cannot name holds no group; an empty name would test the
@@ -50,21 +37,21 @@ bool RemoveProgramFiles(const std::string& programFolder) {
   const std::string& f = programFolder;
   bool allGone = true;
 
-  DeleteFilesByMask(f + "DOC\\Images\\*.gif");
-  DeleteFilesByMask(f + "DOC\\Images\\*.jpg");
-  RemoveEmptyFolder(f + "DOC\\Images");
+  const std::string doc = f + kDocFolder;
+  for (const char* mask : kImageMasks) DeleteFilesByMask(f + kImagesFolder + "\\" + mask);
+  RemoveEmptyFolder(f + kImagesFolder);
   for (const char* language : kLanguages) {
-    const std::string examples = f + "DOC\\" + language + "\\Examples";
-    DeleteFilesByMask(examples + "\\*.htm");
+    const std::string examples = doc + "\\" + language + "\\" + kExamplesFolder;
+    DeleteFilesByMask(examples + "\\" + kPageMask);
     RemoveEmptyFolder(examples);
   }
   for (const char* language : kLanguages) {
-    const std::string folder = f + "DOC\\" + language;
-    DeleteFilesByMask(folder + "\\*.htm");
+    const std::string folder = doc + "\\" + language;
+    DeleteFilesByMask(folder + "\\" + kPageMask);
     RemoveEmptyFolder(folder);
   }
-  RemoveEmptyFolder(f + "DOC");
-  if (IsFolder(f + "DOC\\")) allGone = false;
+  RemoveEmptyFolder(doc);
+  if (IsFolder(doc + "\\")) allGone = false;
 
   for (const char* name : kInstalledFiles) {
     DeleteOneFile(f + name);
@@ -72,8 +59,8 @@ bool RemoveProgramFiles(const std::string& programFolder) {
   }
 
   for (const char* name : kSampleFiles) DeleteOneFile(f + name);
-  RemoveEmptyFolder(f + "Samples");
-  if (IsFolder(f + "Samples")) allGone = false;
+  RemoveEmptyFolder(f + kSamplesFolder);
+  if (IsFolder(f + kSamplesFolder)) allGone = false;
   return allGone;
 }
 

@@ -1,0 +1,148 @@
+#include "code_page.h"
+
+namespace {
+
+// 0x80-0x9F of Windows-1252; 0 where the code page has no character.
+constexpr char32_t kHighControls[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+char32_t CharOf(unsigned char byte) {
+  if (byte >= 0x80 && byte < 0xA0) return kHighControls[byte - 0x80];
+  return byte;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Reads one UTF-8 sequence at text[i]; false on a malformed or overlong one.
+bool NextChar(std::string_view text, size_t& i, char32_t& c) {
+  const unsigned char lead = static_cast<unsigned char>(text[i]);
+  int extra;
+  char32_t minimum;
+  if (lead < 0x80) {
+    c = lead;
+    ++i;
+    return true;
+  } else if ((lead & 0xE0) == 0xC0) {
+    extra = 1, minimum = 0x80, c = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2, minimum = 0x800, c = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3, minimum = 0x10000, c = lead & 0x07;
+  } else {
+    return false;
+  }
+  if (i + extra >= text.size()) return false;
+  for (int k = 1; k <= extra; ++k) {
+    const unsigned char next = static_cast<unsigned char>(text[i + k]);
+    if ((next & 0xC0) != 0x80) return false;
+    c = (c << 6) | (next & 0x3F);
+  }
+  if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+  i += extra + 1;
+  return true;
+}
+
+}  // namespace
+
+bool AnsiToUtf8(std::string_view ansi, std::string& utf8) {
+  utf8.clear();
+  for (char byte : ansi) {
+    const char32_t c = CharOf(static_cast<unsigned char>(byte));
+    if (c == 0 && byte != 0) return false;
+    AppendUtf8(utf8, c);
+  }
+  return true;
+}
+
+bool Utf8ToAnsi(std::string_view utf8, std::string& ansi) {
+  ansi.clear();
+  for (size_t i = 0; i < utf8.size();) {
+    char32_t c;
+    if (!NextChar(utf8, i, c)) return false;
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+      ansi += static_cast<char>(c);
+      continue;
+    }
+    int found = -1;
+    for (int k = 0; k < 32; ++k)
+      if (kHighControls[k] == c) found = k;
+    if (found < 0) return false;
+    ansi += static_cast<char>(0x80 + found);
+  }
+  return true;
+}
+
+std::string ShowAnsi(std::string_view ansi) {
+  std::string shown;
+  for (char byte : ansi) {
+    const char32_t c = CharOf(static_cast<unsigned char>(byte));
+    AppendUtf8(shown, c == 0 && byte != 0 ? 0xFFFD : c);
+  }
+  return shown;
+}
+
+std::string FoldCase(std::string_view ansi) {
+  std::string folded(ansi);
+  for (char& byte : folded) {
+    const unsigned char b = static_cast<unsigned char>(byte);
+    if ((b >= 'a' && b <= 'z') || (b >= 0xE0 && b <= 0xFE && b != 0xF7))
+      byte = static_cast<char>(b - 0x20);
+    else if (b == 0x9A || b == 0x9C || b == 0x9E)
+      byte = static_cast<char>(b - 0x10);
+    else if (b == 0xFF)
+      byte = static_cast<char>(0x9F);
+  }
+  return folded;
+}
+
+std::wstring Utf8ToWide(std::string_view utf8) {
+  std::wstring wide;
+  for (size_t i = 0; i < utf8.size();) {
+    char32_t c;
+    if (!NextChar(utf8, i, c)) {
+      c = 0xFFFD;
+      ++i;
+    }
+    if (sizeof(wchar_t) == 2 && c >= 0x10000) {
+      wide += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+      wide += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      wide += static_cast<wchar_t>(c);
+    }
+  }
+  return wide;
+}
+
+std::string WideToUtf8(std::wstring_view wide) {
+  std::string utf8;
+  for (size_t i = 0; i < wide.size(); ++i) {
+    char32_t c = static_cast<char32_t>(wide[i]);
+    if (sizeof(wchar_t) == 2 && c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size() &&
+        static_cast<char32_t>(wide[i + 1]) >= 0xDC00 && static_cast<char32_t>(wide[i + 1]) <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(wide[++i]) - 0xDC00);
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    AppendUtf8(utf8, c);
+  }
+  return utf8;
+}

@@ -1,0 +1,22 @@
+// Names in setup.ini are Windows-1252 bytes; a product tree on Linux has UTF-8 names, and
+// std::filesystem speaks UTF-8 through u8path on every build. The conversion is our own
+// table, so the native tool and oxdist.exe agree byte for byte.
+#pragma once
+#include <string>
+#include <string_view>
+
+// False when a byte has no character in Windows-1252 (0x81, 0x8D, 0x8F, 0x90, 0x9D).
+bool AnsiToUtf8(std::string_view ansi, std::string& utf8);
+// False when the text is no valid UTF-8 or holds a character Windows-1252 has not.
+bool Utf8ToAnsi(std::string_view utf8, std::string& ansi);
+// For messages: undefined bytes become U+FFFD.
+std::string ShowAnsi(std::string_view ansi);
+
+// Windows compares names without regard to letter case: upper-cases the letters of
+// Windows-1252 (a-z and the accented ones), every other byte stays.
+std::string FoldCase(std::string_view ansi);
+
+// UTF-8 and the system's wide characters (UTF-16 on Windows, for its command line and the
+// tools it starts); a malformed sequence becomes U+FFFD.
+std::wstring Utf8ToWide(std::string_view utf8);
+std::string WideToUtf8(std::wstring_view wide);

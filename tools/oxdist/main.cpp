@@ -1,0 +1,143 @@
+// oxdist: makes, checks and signs Oxbarrow distributions.
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check.h"
+#include "code_page.h"
+#include "make.h"
+#include "product_tree.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kUsage[] =
+    "usage:\n"
+    "  oxdist make PRODUCT_DIR DIST_DIR [--user-owned MASK]... [--setup SETUP.EXE]\n"
+    "              [--sign PFX --password-file FILE [--ca CERTS.pem]]\n"
+    "  oxdist check DIST_DIR [--strict] [--ca CERTS.pem]\n"
+    "  oxdist sign DIST_DIR PFX --password-file FILE [--ca CERTS.pem]\n"
+    "exit status: 0 no error (with --strict: no warning either), 1 warnings under --strict, 2 errors\n";
+constexpr int kUsageStatus = 2;
+
+int Usage(const std::string& problem) {
+  std::cerr << "oxdist: " << problem << "\n" << kUsage;
+  return kUsageStatus;
+}
+
+// The SETUP.EXE shipped beside this program (the i686 build's).
+fs::path DefaultSetup(const std::string& programPath) {
+  std::error_code error;
+  fs::path self = fs::read_symlink("/proc/self/exe", error);
+  if (error) self = fs::absolute(PathFromUtf8(programPath), error);
+  return self.parent_path() / "SETUP.EXE";
+}
+
+struct Arguments {
+  std::vector<std::string> positional;
+  std::vector<std::string> userOwned;
+  std::string setup, pkcs12, passwordFile, caFile;
+  bool strict = false;
+};
+
+// False with a message when an option is unknown or lacks its value.
+bool Parse(const std::vector<std::string>& args, Arguments& arguments, std::string& problem) {
+  for (size_t i = 2; i < args.size(); ++i) {
+    const std::string_view argument = args[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= args.size()) return false;
+      into = args[++i];
+      return true;
+    };
+    bool ok = true;
+    if (argument == "--strict") {
+      arguments.strict = true;
+    } else if (argument == "--user-owned") {
+      arguments.userOwned.emplace_back();
+      ok = value(arguments.userOwned.back());
+    } else if (argument == "--setup") {
+      ok = value(arguments.setup);
+    } else if (argument == "--sign") {
+      ok = value(arguments.pkcs12);
+    } else if (argument == "--password-file") {
+      ok = value(arguments.passwordFile);
+    } else if (argument == "--ca") {
+      ok = value(arguments.caFile);
+    } else if (argument.size() > 1 && argument[0] == '-') {
+      problem = "unknown option " + std::string(argument);
+      return false;
+    } else {
+      arguments.positional.emplace_back(argument);
+    }
+    if (!ok) {
+      problem = std::string(argument) + " needs a value";
+      return false;
+    }
+  }
+  return true;
+}
+
+int Finish(const Report& report, bool strict) {
+  report.Print(std::cout);
+  return report.ExitStatus(strict);
+}
+
+// Arguments in UTF-8, the program's path first.
+int Run(const std::vector<std::string>& args) {
+  if (args.size() < 2) return Usage("no command");
+  const std::string_view command = args[1];
+  Arguments arguments;
+  std::string problem;
+  if (!Parse(args, arguments, problem)) return Usage(problem);
+  std::vector<fs::path> folders;
+  for (const std::string& folder : arguments.positional) folders.push_back(PathFromUtf8(folder));
+
+  if (command == "check") {
+    if (folders.size() != 1) return Usage("check takes one folder");
+    return Finish(CheckDistribution(folders[0], CheckOptions{arguments.caFile}), arguments.strict);
+  }
+  if (command == "make") {
+    if (folders.size() != 2) return Usage("make takes a product folder and a distribution folder");
+    if (arguments.pkcs12.empty() != arguments.passwordFile.empty())
+      return Usage("--sign and --password-file go together");
+    MakeOptions options;
+    options.userOwned = arguments.userOwned;
+    options.setup = arguments.setup.empty() ? DefaultSetup(args[0]) : PathFromUtf8(arguments.setup);
+    options.pkcs12 = PathFromUtf8(arguments.pkcs12);
+    options.passwordFile = PathFromUtf8(arguments.passwordFile);
+    options.caFile = arguments.caFile;
+    return Finish(MakeDistribution(folders[0], folders[1], options), arguments.strict);
+  }
+  if (command == "sign") {
+    if (folders.size() != 2 || arguments.passwordFile.empty())
+      return Usage("sign takes a distribution folder, a PKCS#12 file and --password-file");
+    Report report;
+    if (!SignDistribution(folders[0], folders[1], PathFromUtf8(arguments.passwordFile), report))
+      return Finish(report, arguments.strict);
+    return Finish(CheckDistribution(folders[0], CheckOptions{arguments.caFile}), arguments.strict);
+  }
+  return Usage("unknown command " + std::string(command));
+}
+
+}  // namespace
+
+// Windows hands over its command line in UTF-16, so names outside the ANSI code page arrive too.
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::string> args;
+  for (int i = 0; i < argc; ++i) args.push_back(WideToUtf8(argv[i]));
+#else
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv, argv + argc);
+#endif
+  try {
+    return Run(args);
+  } catch (const std::exception& e) {
+    // A fault of the machine (memory, a file system that fails midway): said, never a crash.
+    std::cout << "oxdist: error: " << e.what() << "\n";
+    return 2;
+  }
+}

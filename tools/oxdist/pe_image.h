@@ -1,0 +1,15 @@
+// The few facts check needs from a program file's PE headers.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+enum : uint16_t { kMachineI386 = 0x014C, kMachineAmd64 = 0x8664 };
+
+struct PeImage {
+  std::string fault;      // why it is no Windows program; empty when it is one
+  uint16_t machine = 0;
+  bool hasSignature = false;  // an Authenticode certificate table is present
+};
+
+PeImage ReadPeImage(const std::filesystem::path& file);

@@ -1,0 +1,36 @@
+// A folder tree as Windows will see it: every item's path relative to the root in
+// Windows-1252 with backslashes (as setup.ini writes it) and in UTF-8 for messages.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "diagnostics.h"
+
+namespace fs = std::filesystem;
+
+struct TreeItem {
+  std::string name;   // Windows-1252, backslashes
+  std::string shown;  // UTF-8, slashes
+  bool folder = false;
+};
+
+fs::path PathFromUtf8(std::string_view utf8);
+std::string Utf8Of(const fs::path& path);
+// The UTF-8 path below root of a Windows-1252 relative name (backslashes or slashes).
+fs::path PathOfName(const fs::path& root, std::string_view ansiName);
+
+// The names of a relative path, split at backslashes and slashes ("" gives one empty name).
+std::vector<std::string> PathParts(std::string_view path);
+
+// Why Windows cannot hold this one name (no separators in it); empty when it can.
+std::string WindowsNameFault(std::string_view ansiName);
+
+// Lists everything below root, parents before children, each level in byte order. A name
+// the code page cannot hold or Windows would refuse is reported and left out with what is
+// below it. False (and reported under root's own name) when the folder cannot be read.
+bool ListTree(const fs::path& root, Report& report, std::vector<TreeItem>& items);
+
+// Byte order of the names, folder by folder, so parents come first.
+bool TreeOrder(std::string_view a, std::string_view b);
