@@ -89,6 +89,7 @@ Distribution MakeDistribution(const std::string& folder, int folderCount, int fi
 // the user: the log box, the progress bar and the message pump are those of the program.
 class BenchForm : public TForm1 {
 public:
+  explicit BenchForm(std::string distributionFolder) : TForm1(std::move(distributionFolder)) {}
   void CompleteSetup(SetupMode, const std::string&) override { Memo1->Flush(); }
   void ShowWarning(const std::string& text) override {
     Memo1->Flush();
@@ -100,21 +101,14 @@ public:
 // The run with nothing on screen: what the file work costs by itself.
 class NoWindow : public SetupHost {
 public:
-  std::string destination;
-  std::string DestinationText() override { return destination; }
-  void SetDestinationText(const std::string& text) override { destination = text; }
-  void NormalizeDestination() override {}
-  void EnablePathBox(bool) override {}
-  void EnableInstall(bool) override {}
-  void EnableUpdate(bool) override {}
-  void EnableExit(bool) override {}
-  void ShowLog() override {}
-  void ClearLog() override {}
+  void RunStarted() override {}
+  void DestinationCorrected(const std::string&) override {}
   void AddLogLine(const std::string&) override {}
   void AppendToLastLogLine(const std::string&) override {}
   void SetProgressMax(int) override {}
   void SetProgress(int) override {}
   void ProcessMessages() override {}
+  void RunEnded() override {}
   void ShowWarning(const std::string&) override {}
   void CompleteSetup(SetupMode, const std::string&) override {}
 };
@@ -128,7 +122,7 @@ void Pump(double seconds) {
 }
 
 double TimeRunSetup(BenchForm& form, const std::string& destination) {
-  form.SetDestinationText(destination);
+  form.DirectoryEdit1->SetText(destination);
   const double start = Now();
   const bool ok = form.RunSetup(SetupMode::Install);
   const double seconds = Now() - start;
@@ -136,11 +130,10 @@ double TimeRunSetup(BenchForm& form, const std::string& destination) {
   return seconds;
 }
 
-double TimeRunSetupWithoutWindow(const std::string& destination) {
+double TimeRunSetupWithoutWindow(const std::string& distributionFolder, const std::string& destination) {
   NoWindow host;
-  host.destination = destination;
   const double start = Now();
-  RunSetup(host, SetupMode::Install);
+  RunSetup(host, {distributionFolder, destination, SetupMode::Install});
   return Now() - start;
 }
 
@@ -163,7 +156,6 @@ void CompareInstall(BenchForm& form, const std::string& work, const char* label,
                     size_t minSize, size_t maxSize) {
   std::printf("%s: generating ...\n", label);
   const Distribution dist = MakeDistribution(work + "dist\\", folders, files, minSize, maxSize);
-  ProgramFolder = dist.folder;
   const std::string destination = work + "dest\\";
   std::vector<double> bare, run, headless;
   for (int round = 0; round < 7; ++round) {  // interleaved, so all three see the same machine
@@ -171,7 +163,7 @@ void CompareInstall(BenchForm& form, const std::string& work, const char* label,
     ClearFolder(destination, true);
     run.push_back(TimeRunSetup(form, destination));
     ClearFolder(destination, true);
-    headless.push_back(TimeRunSetupWithoutWindow(destination));
+    headless.push_back(TimeRunSetupWithoutWindow(dist.folder, destination));
     ClearFolder(destination, true);
     std::printf("  round %d: CopyFileA loop %.2f s, RunSetup %.2f s, RunSetup without a window %.2f s\n", round + 1,
                 bare.back(), run.back(), headless.back());
@@ -193,7 +185,7 @@ void LogGrowth(BenchForm& form) {
   constexpr int kLines = 20000, kBlock = 1000;
   std::vector<double> first, last, all;
   for (int round = 0; round < 3; ++round) {
-    form.ClearLog();
+    form.Memo1->Clear();
     const double fillStart = Now();
     for (int block = 0; block < kLines / kBlock; ++block) {
       const double start = Now();
@@ -267,10 +259,8 @@ public:
 void CompareRemoval(const std::string& work, const std::string& sampleDist) {
   std::printf("removal of the sample installation ...\n");
   const std::string installed = work + "installed\\";
-  ProgramFolder = sampleDist;
   NoWindow installer;
-  installer.destination = installed;
-  if (!RunSetup(installer, SetupMode::Install)) std::printf("  the sample installation failed\n");
+  if (!RunSetup(installer, {sampleDist, installed, SetupMode::Install})) std::printf("  the sample installation failed\n");
   Tree before, after;
   ListTree(installed, "", before);
   const std::string copy = work + "copy\\";
@@ -370,7 +360,7 @@ int main(int argc, char** argv) {
   Application.Initialize("Setup");
   RegisterControlClasses();
   {
-    BenchForm form;
+    BenchForm form(work + "dist\\");
     form.Show();
     Pump(1.0);  // shown and painted before anything is timed
     CompareInstall(form, work, "install 5,000 files of 1-8 KB in 50 folders", 50, 5000, 1024, 8192);

@@ -6,11 +6,10 @@
 #include "command_line.h"
 #include "program_start.h"
 #include "rtl/strings.h"
-#include "setup/win01.h"
-#include "setup/win03.h"
+#include "setup/setup_role.h"
 #include "ui/application.h"
 #include "ui/controls.h"
-#include "uninstall/uninstal.h"
+#include "uninstall/uninstall_role.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   RestrictDllSearch();  // before anything can load a library by name
@@ -26,21 +25,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const std::string exeName = ExtractFileName(ProgramFilePath());
   Application.Initialize(ApplicationTitleOf(exeName));
   RegisterControlClasses();
-  try {
-    if (IsSetupRoleName(exeName)) {
-      Form1 = new TForm1;
-      Application.SetMainForm(Form1);
-      Form3 = new TForm3(Form1->Handle());
-      Form1->Show();
-    } else {
-      UninstDlg = new TUninstDlg;
-      Application.SetMainForm(UninstDlg);
-      UninstDlg->Show();
-    }
-  } catch (...) {
-    Application.HandleException();
-    return 0;
-  }
-  Application.Run();
+  if (IsSetupRoleName(exeName))
+    RunSetupRole(ProgramFolder, arguments);
+  else
+    RunUninstallRole(ProgramFolder);
   return 0;
 }

@@ -5,10 +5,12 @@
 #include "footprint.h"
 #include "helpers/directory.h"
 #include "program_start.h"
+#include "rtl/exceptions.h"
 #include "rtl/file_utils.h"
 #include "rtl/registry.h"
 #include "rtl/strings.h"
 #include "setup/manifest_file.h"
+#include "setup/setup_window_rules.h"
 
 namespace {
 
@@ -24,36 +26,33 @@ bool CopyReplacing(const std::string& source, const std::string& target) {
   return true;
 }
 
-void EnableControls(SetupHost& host) {
-  host.EnablePathBox(true);
-  host.EnableUpdate(true);
-  host.EnableInstall(true);
-  host.EnableExit(true);
-}
-
 // Copies one "0" or "1" entry; false when the copy failed.
-bool InstallFile(SetupHost& host, SetupMode mode, const ManifestEntry& entry) {
-  const std::string destination = host.DestinationText();
+bool InstallFile(SetupHost& host, const SetupJob& job, const std::string& destination, const ManifestEntry& entry) {
   host.AddLogLine("copying file " + entry.path + " .. ");
   const std::string folder = ExcludeTrailingBackslash(ExtractFilePath(entry.path));
   // A failure here shows up as a failed copy below.
   if (!folder.empty() && !IsDirectory(destination + folder)) MakePath(destination + folder);
-  if (mode == SetupMode::Update && entry.kind == '0' && IsPlainFile(destination + entry.path)) {
+  if (job.mode == SetupMode::Update && entry.kind == '0' && IsPlainFile(destination + entry.path)) {
     host.AppendToLastLogLine("Skip");
     return true;
   }
-  const bool copied = CopyReplacing(ProgramFolder + entry.path, destination + entry.path);
+  const bool copied = CopyReplacing(job.distributionFolder + entry.path, destination + entry.path);
   host.AppendToLastLogLine(copied ? "Ok" : "Error");
   return copied;
 }
 
-bool CopyManifestAndUninstaller(SetupHost& host, SetupMode mode) {
-  ManifestFile manifest(ProgramFolder + footprint::kManifestName);
-  if (host.DestinationText().empty()) host.NormalizeDestination();
-  if (!EndsWithBackslash(host.DestinationText())) host.SetDestinationText(host.DestinationText() + '\\');
+// Copies everything into the destination, which it corrects first; false when a file copy
+// failed.
+bool CopyManifestAndUninstaller(SetupHost& host, const SetupJob& job, std::string& destination) {
+  ManifestFile manifest(job.distributionFolder + footprint::kManifestName);
+  if (destination.empty()) destination = NormalizeDestination(destination);
+  if (!EndsWithBackslash(destination)) destination += '\\';
+  if (destination != job.destination) host.DestinationCorrected(destination);
 
   ManifestParser parser(manifest);
-  host.SetProgressMax(parser.ReadCount());
+  const int count = parser.ReadCount();
+  if (count < 0) throw Exception(kProgressRangeError);
+  host.SetProgressMax(count);
   int progress = 0;
   bool success = true;
   ManifestEntry entry;
@@ -61,44 +60,39 @@ bool CopyManifestAndUninstaller(SetupHost& host, SetupMode mode) {
     host.ProcessMessages();
     if (!parser.NextEntry(entry)) break;
     if (entry.kind == 'D') {
-      const std::string destination = host.DestinationText();
       host.AddLogLine("Create sub-dir \"" + destination + entry.path + "\" .. ");
       host.AppendToLastLogLine(MakePath(destination + entry.path) ? "Ok" : "Error");
     } else if (entry.kind == '0' || entry.kind == '1') {
-      if (!InstallFile(host, mode, entry)) success = false;
+      if (!InstallFile(host, job, destination, entry)) success = false;
       host.SetProgress(++progress);
     }
   }
 
   host.AddLogLine("copying uninstall.exe .. ");
-  const bool copied = CopyReplacing(ProgramFilePath(), host.DestinationText() + footprint::kUninstallerExe);
+  const bool copied = CopyReplacing(ProgramFilePath(), destination + footprint::kUninstallerExe);
   host.AppendToLastLogLine(copied ? "Ok" : "Error");
   if (!copied) success = false;
-  if (success) RegisterUninstaller(host.DestinationText());
+  if (success) RegisterUninstaller(destination);
   manifest.Close();
   return success;
 }
 
 }  // namespace
 
-bool RunSetup(SetupHost& host, SetupMode mode) {
-  host.EnablePathBox(false);
-  host.ShowLog();
-  host.EnableInstall(false);
-  host.ClearLog();
-  host.EnableUpdate(false);
-  host.EnableExit(false);
+bool RunSetup(SetupHost& host, const SetupJob& job) {
+  host.RunStarted();
+  std::string destination = job.destination;
   bool success;
   try {
-    success = CopyManifestAndUninstaller(host, mode);
+    success = CopyManifestAndUninstaller(host, job, destination);
   } catch (...) {
-    EnableControls(host);
+    host.RunEnded();
     throw;
   }
   host.AddLogLine("Done");
-  EnableControls(host);
+  host.RunEnded();
   if (success)
-    host.CompleteSetup(mode, host.DestinationText());
+    host.CompleteSetup(job.mode, destination);
   else
     host.ShowWarning(kSetupWarning);
   return success;

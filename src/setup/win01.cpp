@@ -2,19 +2,16 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <utility>
 
-#include "command_line.h"
 #include "control_ids.h"
 #include "footprint.h"
 #include "rtl/registry.h"
 #include "rtl/strings.h"
 #include "setup/setup_window_rules.h"
-#include "setup/win03.h"
 #include "ui/application.h"
 #include "ui/artwork.h"
 #include "ui/colors.h"
-
-TForm1* Form1 = nullptr;
 
 namespace {
 
@@ -44,14 +41,10 @@ const char* const kUtilities[] = {
 };
 constexpr int kHiddenUtility = 7;  // Label9
 
-bool KeepOpenRequested() {
-  const std::vector<std::string> arguments = ProgramArguments();
-  return arguments.size() == 1 && arguments[0] == "/t";
-}
-
 }  // namespace
 
-TForm1::TForm1() {
+TForm1::TForm1(std::string distributionFolder, bool keepOpen)
+    : distributionFolder_(std::move(distributionFolder)), keepOpen_(keepOpen) {
   CreateForm({"TForm1", "Oxbarrow Setup", kClientWidth, kClientHeight, WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN,
               WS_EX_DLGMODALFRAME | WS_EX_APPWINDOW, kBlack});
   const HWND form = Handle();
@@ -116,6 +109,7 @@ TForm1::TForm1() {
     place(control);
   for (auto& label : UtilityLabels) place(label.get());
   RunCreateHandler();
+  Form3 = std::make_unique<TForm3>(form);
 }
 
 TForm1::~TForm1() = default;
@@ -141,10 +135,13 @@ void TForm1::FormCreate() {
 void TForm1::DirectoryEdit1Exit() { DirectoryEdit1->SetText(::NormalizeDestination(DirectoryEdit1->Text())); }
 
 bool TForm1::RunSetup(SetupMode mode) {
+  // The box goes first, as in the run's first step: the focus leaving it normalises it, and
+  // the run starts from what it then holds.
+  DirectoryEdit1->SetEnabled(false);
   progress_ = ProgressBar1->Position();
   try {
     // The run brings the log up to date itself before its warning or the completion.
-    return ::RunSetup(*this, mode);
+    return ::RunSetup(*this, {distributionFolder_, DirectoryEdit1->Text(), mode});
   } catch (...) {
     // The log shows every line before the error box does.
     ShowRunState();
@@ -157,13 +154,21 @@ void TForm1::ShowRunState() {
   if (ProgressBar1->Position() != progress_) ProgressBar1->SetPosition(progress_);
 }
 
-std::string TForm1::DestinationText() { return DirectoryEdit1->Text(); }
-
-void TForm1::SetDestinationText(const std::string& text) { DirectoryEdit1->SetText(text); }
-
-void TForm1::ShowLog() {
+void TForm1::RunStarted() {
+  DirectoryEdit1->SetEnabled(false);
   Memo1->SetVisible(true);
   ProgressBar1->SetVisible(true);
+  InstallBtn->SetEnabled(false);
+  Memo1->Clear();
+  UpGradeBtn->SetEnabled(false);
+  ExitBtn->SetEnabled(false);
+}
+
+void TForm1::RunEnded() {
+  DirectoryEdit1->SetEnabled(true);
+  UpGradeBtn->SetEnabled(true);
+  InstallBtn->SetEnabled(true);
+  ExitBtn->SetEnabled(true);
 }
 
 void TForm1::ProcessMessages() {
@@ -184,8 +189,8 @@ void TForm1::ShowWarning(const std::string& text) {
 
 void TForm1::CompleteSetup(SetupMode mode, const std::string& destination) {
   ShowRunState();
-  if (Form3 != nullptr) Form3->FinishSetup(mode, destination);
-  if (!KeepOpenRequested()) Close();
+  Form3->FinishSetup(mode, destination);
+  if (!keepOpen_) Close();
 }
 
 void TForm1::Command(int id, int code) {

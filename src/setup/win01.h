@@ -1,10 +1,13 @@
 // The setup window: the product pane, the path box, Install, Update and Exit, and the log
-// of a run. The run itself lives in setup_run; this window is its host.
+// of a run. The run itself lives in setup_run; this window is its host. It owns the
+// completion dialog that follows a successful run.
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "setup/setup_run.h"
+#include "setup/win03.h"
 #include "ui/controls.h"
 #include "ui/directory_edit.h"
 #include "ui/form.h"
@@ -12,7 +15,9 @@
 
 class TForm1 : public TForm, public SetupHost {
 public:
-  TForm1();
+  // Runs install from `distributionFolder`; `keepOpen` keeps the window open after the
+  // completion dialog. The defaults serve a window that is only looked at.
+  explicit TForm1(std::string distributionFolder = {}, bool keepOpen = false);
   ~TForm1() override;
 
   std::unique_ptr<TPanel> Panel1;
@@ -25,6 +30,8 @@ public:
   std::unique_ptr<TLabel> Label1, Label18, Label19, Label20;
   // One label per utility: Label2 .. Label16, Label21, Label22 (Label9 hidden).
   std::vector<std::unique_ptr<TLabel>> UtilityLabels;
+  // Created hidden after the window and kept, so its choices carry over between runs.
+  std::unique_ptr<TForm3> Form3;
 
   void FormCreate() override;
   void DirectoryEdit1Exit();
@@ -34,15 +41,8 @@ public:
   bool RunSetup(SetupMode mode);
 
   // SetupHost
-  std::string DestinationText() override;
-  void SetDestinationText(const std::string& text) override;
-  void NormalizeDestination() override { DirectoryEdit1Exit(); }
-  void EnablePathBox(bool enabled) override { DirectoryEdit1->SetEnabled(enabled); }
-  void EnableInstall(bool enabled) override { InstallBtn->SetEnabled(enabled); }
-  void EnableUpdate(bool enabled) override { UpGradeBtn->SetEnabled(enabled); }
-  void EnableExit(bool enabled) override { ExitBtn->SetEnabled(enabled); }
-  void ShowLog() override;
-  void ClearLog() override { Memo1->Clear(); }
+  void RunStarted() override;
+  void DestinationCorrected(const std::string& destination) override { DirectoryEdit1->SetText(destination); }
   void AddLogLine(const std::string& line) override { Memo1->Add(line); }
   void AppendToLastLogLine(const std::string& word) override { Memo1->AppendToLast(word); }
   void SetProgressMax(int max) override { ProgressBar1->SetMax(max); }
@@ -50,6 +50,7 @@ public:
   // costs about as much as copying a small file.
   void SetProgress(int position) override { progress_ = position; }
   void ProcessMessages() override;
+  void RunEnded() override;
   void ShowWarning(const std::string& text) override;
   void CompleteSetup(SetupMode mode, const std::string& destination) override;
 
@@ -69,10 +70,10 @@ private:
   // Brings the log and the bar up to date with the run.
   void ShowRunState();
 
+  const std::string distributionFolder_;
+  const bool keepOpen_;
   std::vector<Placed> content_;  // everything above the panel, in pixels while not scrolled
   int scrollX_ = 0, scrollY_ = 0;
   int progress_ = 0;  // the run's position, handed to the bar with the log
   DWORD lastPump_ = 0;
 };
-
-extern TForm1* Form1;

@@ -5,8 +5,6 @@
 #include "ui/application.h"
 #include "ui/artwork.h"
 
-TForm3* Form3 = nullptr;
-
 TForm3::TForm3(HWND owner) {
   CreateForm({"TForm3", "Setup complete", 386, 200, WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME,
               GetSysColor(COLOR_BTNFACE), owner});

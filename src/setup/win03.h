@@ -1,6 +1,6 @@
 // The completion dialog that follows a successful setup run: desktop icon, program group,
 // and starting the product. Created hidden at start-up and kept, so the state of "Run
-// Oxbarrow now" carries over from one run to the next.
+// Oxbarrow now" carries over from one run to the next. The setup window owns it.
 #pragma once
 #include <memory>
 #include <string>
@@ -28,5 +28,3 @@ protected:
 private:
   std::string destination_;
 };
-
-extern TForm3* Form3;

@@ -28,7 +28,9 @@ void TApplication::Dispatch(MSG& msg) {
   DispatchMessageA(&msg);
 }
 
-void TApplication::Run() {
+void TApplication::Run(TForm& mainForm) {
+  mainForm_ = &mainForm;
+  mainForm.Show();
   MSG msg;
   while (!terminated_) {
     BOOL got = GetMessageA(&msg, nullptr, 0, 0);
@@ -38,6 +40,7 @@ void TApplication::Run() {
     }
     Dispatch(msg);
   }
+  mainForm_ = nullptr;
 }
 
 void TApplication::ProcessMessages() {

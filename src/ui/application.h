@@ -14,11 +14,10 @@ public:
   const std::string& Title() const { return title_; }
   HINSTANCE Instance() const { return GetModuleHandleA(nullptr); }
 
-  void SetMainForm(TForm* form) { mainForm_ = form; }
   TForm* MainForm() const { return mainForm_; }
 
-  // Runs the message loop until the main window closes.
-  void Run();
+  // Makes `mainForm` the main window, shows it and runs the message loop until it closes.
+  void Run(TForm& mainForm);
   // Lets every pending message through, then returns.
   void ProcessMessages();
   // Translates and dispatches one message, giving dialog keys (Tab, Enter, Esc, Alt+letter)

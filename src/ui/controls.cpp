@@ -229,7 +229,6 @@ TProgressBar::TProgressBar(HWND parent, int id, Bounds bounds) {
 }
 
 void TProgressBar::SetMax(int max) {
-  if (max < 0) throw Exception("TProgressBar property out of range");
   max_ = max;
   SendMessageA(handle_, PBM_SETRANGE32, 0, max);
 }

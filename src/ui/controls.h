@@ -120,7 +120,6 @@ class TProgressBar : public TControl {
 public:
   TProgressBar(HWND parent, int id, Bounds bounds);
   int Max() const { return max_; }
-  // A maximum below the minimum (0) raises "TProgressBar property out of range".
   void SetMax(int max);
   int Position() const;
   void SetPosition(int position);

@@ -1,12 +1,9 @@
 #include "uninstall/uninstal.h"
 
 #include "control_ids.h"
-#include "program_start.h"
 #include "ui/artwork.h"
 #include "ui/colors.h"
 #include "uninstall/self_removal.h"
-
-TUninstDlg* UninstDlg = nullptr;
 
 namespace {
 constexpr COLORREF kResultGreen = kGreen;
@@ -15,8 +12,6 @@ constexpr const char* kItemCaptions[kStepCount] = {"Program group ...", "Icon fr
                                                    "Program registry keys ...", "Program files ..."};
 constexpr int kItemTops[kStepCount] = {60, 79, 97, 116};
 }  // namespace
-
-TUninstDlg::TUninstDlg() : TUninstDlg(ProgramFolder) {}
 
 TUninstDlg::TUninstDlg(std::string programFolder) : programFolder_(std::move(programFolder)) {
   CreateForm({"TUninstDlg", "UnInstall", 468, 200, WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME,
@@ -75,7 +70,7 @@ void TUninstDlg::StepStarted(RemovalStep step) { ItemText[step]->SetBold(true); 
 void TUninstDlg::StepFinished(RemovalStep step, const std::string& result) {
   ItemResult[step]->SetText(result);
   ItemText[step]->SetBold(false);
-  if (IsFailureResult(step, ItemResult[step]->Text())) ItemResult[step]->SetTextColor(kResultRed);
+  if (IsFailureResult(step, result)) ItemResult[step]->SetTextColor(kResultRed);
 }
 
 bool TUninstDlg::FormCloseQuery() {

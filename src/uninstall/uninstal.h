@@ -13,7 +13,6 @@ class TUninstDlg : public TForm, private RemovalHost {
 public:
   // The product folder is the one the uninstaller runs from.
   explicit TUninstDlg(std::string programFolder);
-  TUninstDlg();
 
   std::unique_ptr<TImage> Image1;
   std::unique_ptr<TLabel> Label2, Label3;
@@ -38,5 +37,3 @@ private:
 
   std::string programFolder_;
 };
-
-extern TUninstDlg* UninstDlg;

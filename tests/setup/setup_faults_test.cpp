@@ -11,7 +11,7 @@ TEST_F(SetupRunTest, ADestinationBelowAPlainFileFailsEveryStepAndLeavesTheFileAl
   Manifest("2\r\nD\r\n1 a.txt\r\n1 sub\\b.txt\r\n");
   WriteFileBytes(TestDir() + "Program Files", "the user's file");
 
-  EXPECT_FALSE(RunSetup(host, SetupMode::Install));
+  EXPECT_FALSE(Run(SetupMode::Install));
 
   EXPECT_EQ(host.log, (Lines{"Create sub-dir \"" + dest + "\" .. Error", "copying file a.txt .. Error",
                              "copying file sub\\b.txt .. Error", "copying uninstall.exe .. Error", "Done"}));
@@ -28,7 +28,7 @@ TEST_F(SetupRunTest, AFileWhoseFolderIsAPlainFileFailsAloneAndTheFileStays) {
   MakeDestination();
   WriteFileBytes(dest + "doc", "the user's notes");
 
-  EXPECT_FALSE(RunSetup(host, SetupMode::Install));
+  EXPECT_FALSE(Run(SetupMode::Install));
 
   EXPECT_EQ(host.log, (Lines{"copying file doc\\a.htm .. Error", "copying file a.txt .. Ok",
                              "copying uninstall.exe .. Ok", "Done"}));
@@ -58,7 +58,7 @@ TEST_F(SetupRunTest, PathsWithinTheSystemLimitWorkAndLongerOnesAreReported) {
   Manifest("3\r\nD " + folderFits + "\r\nD " + folderTooLong + "\r\n1 " + fileFits + "\r\n1 " + fileBelowTooLong +
            "\r\n1 " + cutAt255 + "qqqqq\r\n");
 
-  EXPECT_FALSE(RunSetup(host, SetupMode::Install));
+  EXPECT_FALSE(Run(SetupMode::Install));
 
   EXPECT_EQ(host.log, (Lines{"Create sub-dir \"" + dest + folderFits + "\" .. Ok",
                              "Create sub-dir \"" + dest + folderTooLong + "\" .. Error",
@@ -82,7 +82,7 @@ TEST_F(SetupRunTest, NamesWithCharactersAbove127AreCopiedAndLoggedByteForByte) {
   WriteFileBytes(dest + userList, "the user's own list");
   Manifest("2\r\nD " + folder + "\r\n1 " + program + "\r\n0 " + userList + "\r\n");
 
-  EXPECT_TRUE(RunSetup(host, SetupMode::Update));
+  EXPECT_TRUE(Run(SetupMode::Update));
 
   EXPECT_EQ(host.log, (Lines{"Create sub-dir \"" + dest + folder + "\" .. Ok", "copying file " + program + " .. Ok",
                              "copying file " + userList + " .. Skip", "copying uninstall.exe .. Ok", "Done"}));

@@ -28,7 +28,7 @@ TEST_P(SetupRunReadOnly, ATargetThatCannotBeReplacedIsReportedAndKept) {
   ASSERT_FALSE(CopyFileA((dist + "a.txt").c_str(), (dest + "Oxbarrow.exe").c_str(), FALSE))
       << "a read-only file could be replaced here: run this program as an ordinary user";
 
-  EXPECT_FALSE(RunSetup(host, c.mode));
+  EXPECT_FALSE(Run(c.mode));
 
   EXPECT_EQ(host.log, c.log);
   EXPECT_EQ(ReadFileBytes(dest + "Oxbarrow.exe"), "old program");
@@ -50,7 +50,7 @@ TEST_F(SetupRunTest, AReadOnlyDistributionInstallsFilesThatCanBeUpdated) {
   Manifest("3\r\nD\r\n1 Oxbarrow.exe\r\n0 MACHINES.LST\r\n1 doc\\English\\contents.htm\r\n");
   for (const std::string& file : FilesOfTree(dist)) SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY);
 
-  EXPECT_TRUE(RunSetup(host, SetupMode::Install)) << testing::PrintToString(host.log);
+  EXPECT_TRUE(Run(SetupMode::Install)) << testing::PrintToString(host.log);
   const std::vector<std::string> installed = FilesOfTree(dest);
   EXPECT_EQ(installed.size(), 4u);  // with the uninstaller
   for (const std::string& file : installed) EXPECT_FALSE(IsReadOnlyFile(file)) << file;
@@ -58,7 +58,7 @@ TEST_F(SetupRunTest, AReadOnlyDistributionInstallsFilesThatCanBeUpdated) {
   const Lines updated = {"Create sub-dir \"" + dest + "\" .. Ok", "copying file Oxbarrow.exe .. Ok",
                          "copying file MACHINES.LST .. Skip", "copying file doc\\English\\contents.htm .. Ok",
                          "copying uninstall.exe .. Ok", "Done"};
-  EXPECT_TRUE(RunSetup(host, SetupMode::Update));
+  EXPECT_TRUE(Run(SetupMode::Update));
   EXPECT_EQ(host.log, updated);
   EXPECT_TRUE(host.warnings.empty());
 }

@@ -22,41 +22,34 @@ class RecordingHost : public SetupHost {
 public:
   std::string destination;
   Lines log;
-  bool logShown = false, pathBox = true, install = true, update = true, exitButton = true;
-  int progressMax = 100, progress = 0, messagePumps = 0, normalizations = 0;
+  bool logShown = false, controlsEnabled = true;
+  int progressMax = 100, progress = 0, messagePumps = 0, corrections = 0;
   std::vector<std::string> warnings;
   std::vector<std::pair<SetupMode, std::string>> completions;
 
-  std::string DestinationText() override { return destination; }
-  void SetDestinationText(const std::string& text) override { destination = text; }
-  void NormalizeDestination() override {
-    ++normalizations;
-    if (destination.empty()) destination = fallback;
+  void RunStarted() override {
+    controlsEnabled = false;
+    logShown = true;
+    log.clear();
   }
-  void EnablePathBox(bool enabled) override { pathBox = enabled; }
-  void EnableInstall(bool enabled) override { install = enabled; }
-  void EnableUpdate(bool enabled) override { update = enabled; }
-  void EnableExit(bool enabled) override { exitButton = enabled; }
-  void ShowLog() override { logShown = true; }
-  void ClearLog() override { log.clear(); }
+  void DestinationCorrected(const std::string& text) override {
+    ++corrections;
+    destination = text;
+  }
   void AddLogLine(const std::string& line) override { log.push_back(line); }
   void AppendToLastLogLine(const std::string& word) override { log.back() += word; }
-  void SetProgressMax(int max) override {
-    if (max < 0) throw Exception("TProgressBar property out of range");
-    progressMax = max;
-  }
+  void SetProgressMax(int max) override { progressMax = max; }
   void SetProgress(int position) override { progress = position; }
   void ProcessMessages() override {
     ++messagePumps;
     // While the run lets messages through, every control that could start another run or
     // close the window is disabled.
-    EXPECT_FALSE(pathBox || install || update || exitButton);
+    EXPECT_FALSE(controlsEnabled);
   }
+  void RunEnded() override { controlsEnabled = true; }
   void ShowWarning(const std::string& text) override { warnings.push_back(text); }
   void CompleteSetup(SetupMode mode, const std::string& dest) override { completions.emplace_back(mode, dest); }
-  bool AllEnabled() const { return pathBox && install && update && exitButton; }
-
-  std::string fallback;
+  bool AllEnabled() const { return controlsEnabled; }
 };
 
 struct Uninstall {
@@ -82,13 +75,10 @@ protected:
     TRegistry(HKEY_LOCAL_MACHINE).DeleteKey(footprint::kUninstallKey);
     dist = TestDir() + "dist\\";
     CreateDirectoryA(dist.c_str(), nullptr);
-    savedProgramFolder = ProgramFolder;
-    ProgramFolder = dist;
     dest = TestDir() + "Program Files\\Ambergrove\\Oxbarrow\\";
     host.destination = dest;
   }
   void TearDown() override {
-    ProgramFolder = savedProgramFolder;
     TRegistry(HKEY_LOCAL_MACHINE).DeleteKey(footprint::kUninstallKey);
   }
   void Distribute(const std::string& relative, const std::string& content) {
@@ -98,9 +88,11 @@ protected:
     WriteFileBytes(path, content);
   }
   void Manifest(const std::string& text) { WriteFileBytes(dist + "setup.ini", text); }
+  // A run from the distribution folder into the path box's text.
+  bool Run(SetupMode mode) { return RunSetup(host, {dist, host.destination, mode}); }
   std::string RunError(SetupMode mode) {
     try {
-      RunSetup(host, mode);
+      Run(mode);
     } catch (const Exception& e) {
       return e.Message();
     }
@@ -111,5 +103,5 @@ protected:
                            CreateDirectoryA(dest.c_str(), nullptr); }
 
   RecordingHost host;
-  std::string dist, dest, savedProgramFolder;
+  std::string dist, dest;
 };

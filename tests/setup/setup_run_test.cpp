@@ -1,6 +1,8 @@
 // The install and update run, driven without a window over real files and the real registry.
 #include "setup_run_fixture.h"
 
+#include "rtl/file_utils.h"
+
 namespace {
 
 TEST_F(SetupRunTest, InstallCopiesEveryEntryLogsEachStepAndRegistersTheQuotedUninstaller) {
@@ -9,7 +11,7 @@ TEST_F(SetupRunTest, InstallCopiesEveryEntryLogsEachStepAndRegistersTheQuotedUni
   Distribute("MACHINES.LST", "user list");
   Manifest("3 entries\r\nD\r\n1 Oxbarrow.exe\r\n1 doc\\English\\contents.htm\r\n0 MACHINES.LST\r\n");
 
-  EXPECT_TRUE(RunSetup(host, SetupMode::Install));
+  EXPECT_TRUE(Run(SetupMode::Install));
 
   EXPECT_EQ(host.log, (Lines{"Create sub-dir \"" + dest + "\" .. Ok", "copying file Oxbarrow.exe .. Ok",
                              "copying file doc\\English\\contents.htm .. Ok", "copying file MACHINES.LST .. Ok",
@@ -40,7 +42,7 @@ TEST_F(SetupRunTest, UpdateKeepsExistingUserFilesAndReplacesProgramFiles) {
   WriteFileBytes(dest + "Oxbarrow.exe", "old program");
   WriteFileBytes(dest + "MACHINES.LST", "the user's own list");
 
-  EXPECT_TRUE(RunSetup(host, SetupMode::Update));
+  EXPECT_TRUE(Run(SetupMode::Update));
 
   EXPECT_EQ(host.log, (Lines{"copying file Oxbarrow.exe .. Ok", "copying file MACHINES.LST .. Skip",
                              "copying file SENTRIES.LST .. Ok", "copying uninstall.exe .. Ok", "Done"}));
@@ -57,7 +59,7 @@ TEST_F(SetupRunTest, InstallOverwritesUserFilesToo) {
   Manifest("1\r\n0 MACHINES.LST\r\n");
   MakeDestination();
   WriteFileBytes(dest + "MACHINES.LST", "the user's own list");
-  EXPECT_TRUE(RunSetup(host, SetupMode::Install));
+  EXPECT_TRUE(Run(SetupMode::Install));
   EXPECT_EQ(ReadFileBytes(dest + "MACHINES.LST"), "shipped list");
 }
 
@@ -80,7 +82,7 @@ TEST_P(SetupRunManifest, GivesTheLogAndOutcome) {
   Manifest(c.manifest);
   if (c.destinationExists) MakeDestination();
 
-  EXPECT_EQ(RunSetup(host, SetupMode::Install), c.success);
+  EXPECT_EQ(Run(SetupMode::Install), c.success);
 
   Lines expected;
   for (std::string line : c.log) {
@@ -173,16 +175,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SetupRunTest, PathBoxGetsItsTrailingBackslashAndAnEmptyBoxIsNormalisedFirst) {
   Manifest("0\r\nD\r\n");
   host.destination = dest.substr(0, dest.size() - 1);
-  RunSetup(host, SetupMode::Install);
+  Run(SetupMode::Install);
   EXPECT_EQ(host.destination, dest);
-  EXPECT_EQ(host.normalizations, 0);
+  EXPECT_EQ(host.corrections, 1);
 
+  // An empty box stands for what leaving it empty gives.
+  const std::string fallback = footprint::kFallbackDestination;
+  ASSERT_FALSE(FolderExists(fallback));
   host.destination = "";
-  host.fallback = TestDir() + "fallback";
-  RunSetup(host, SetupMode::Install);
-  EXPECT_EQ(host.normalizations, 1);
-  EXPECT_EQ(host.destination, TestDir() + "fallback\\");
-  EXPECT_TRUE(FileExists(TestDir() + "fallback\\UnInstal.exe"));
+  Run(SetupMode::Install);
+  EXPECT_EQ(host.corrections, 2);
+  EXPECT_EQ(host.destination, fallback);
+  EXPECT_TRUE(FileExists(fallback + "UnInstal.exe"));
+  ClearFolder(fallback, true);
 }
 
 TEST_F(SetupRunTest, FailedUninstallerCopyKeepsTheEntryOfAnEarlierRun) {
@@ -195,7 +200,7 @@ TEST_F(SetupRunTest, FailedUninstallerCopyKeepsTheEntryOfAnEarlierRun) {
   MakeDestination();
   // A folder in the way of the uninstaller's copy.
   CreateDirectoryA((dest + "UnInstal.exe").c_str(), nullptr);
-  EXPECT_FALSE(RunSetup(host, SetupMode::Install));
+  EXPECT_FALSE(Run(SetupMode::Install));
   EXPECT_EQ(host.log[1], "copying uninstall.exe .. Error");
   EXPECT_EQ(ReadUninstallEntry().uninstallString, "earlier");
 }
@@ -208,7 +213,7 @@ TEST_F(SetupRunTest, ATargetHeldOpenWithoutSharingFailsAndTheRunGoesOn) {
   WriteFileBytes(dest + "a.txt", "old a");
   HANDLE locked = CreateFileA((dest + "a.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(locked, INVALID_HANDLE_VALUE);
-  EXPECT_FALSE(RunSetup(host, SetupMode::Install));
+  EXPECT_FALSE(Run(SetupMode::Install));
   CloseHandle(locked);
   EXPECT_EQ(host.log[0], "copying file a.txt .. Error");
   EXPECT_EQ(host.log[1], "copying file b.txt .. Ok");
@@ -218,9 +223,9 @@ TEST_F(SetupRunTest, ATargetHeldOpenWithoutSharingFailsAndTheRunGoesOn) {
 
 TEST_F(SetupRunTest, AnUpdateRewritesTheUninstallEntryWithTheSameValues) {
   Manifest("0\r\nD\r\n");
-  ASSERT_TRUE(RunSetup(host, SetupMode::Install));
+  ASSERT_TRUE(Run(SetupMode::Install));
   Uninstall first = ReadUninstallEntry();
-  ASSERT_TRUE(RunSetup(host, SetupMode::Update));
+  ASSERT_TRUE(Run(SetupMode::Update));
   Uninstall second = ReadUninstallEntry();
   EXPECT_EQ(first.displayName, second.displayName);
   EXPECT_EQ(first.uninstallString, second.uninstallString);

@@ -240,10 +240,9 @@ void CheckAllWindowsInto(const std::string& reportFile) {
   std::vector<std::string> problems;
   {
     TForm1 setup;
-    TForm3 completion(setup.Handle());
     TUninstDlg uninstall(TestDir());
     setup.Show();  // maximised where the screen is too small for it
-    for (HWND window : {setup.Handle(), completion.Handle(), uninstall.Handle()}) CheckWindow(window, problems);
+    for (HWND window : {setup.Handle(), setup.Form3->Handle(), uninstall.Handle()}) CheckWindow(window, problems);
   }
   CheckUninstallWindowAfterFailures(problems);
   for (const std::string& problem : problems) report += problem + "\r\n";
