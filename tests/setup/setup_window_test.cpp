@@ -1,8 +1,11 @@
-// The setup window created inside the test process: its layout, its path box rules and its
-// preset from the product's settings.
+// The setup window created inside the test process: its layout, its path box rules, its
+// preset from the product's settings and its side of a run.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "control_ids.h"
 #include "footprint.h"
@@ -163,6 +166,51 @@ TEST_F(SetupWindow, ThePathBoxIsLeftOnlyForAnotherControlOfItsWindow) {
     c.move();
     EXPECT_EQ(form.DirectoryEdit1->Text(), c.left ? "D:\\X\\" : typed) << c.to;
   }
+}
+
+// The window's side of a run: the box, typed into and still holding the focus when the run
+// starts by a key, is normalised before the run reads it; while the run lets messages
+// through, the box and the three buttons are disabled and the log is shown; afterwards they
+// are enabled again.
+class RunWatchedForm : public TForm1 {
+public:
+  using TForm1::TForm1;
+  void ProcessMessages() override {
+    const bool anyEnabled = DirectoryEdit1->Enabled() || InstallBtn->Enabled() || UpGradeBtn->Enabled() ||
+                            ExitBtn->Enabled();
+    passes.push_back(!anyEnabled && Memo1->Visible());
+    TForm1::ProcessMessages();
+  }
+  void ShowWarning(const std::string& text) override { warnings.push_back(text); }
+  void CompleteSetup(SetupMode, const std::string& destination) override { completions.push_back(destination); }
+  std::vector<bool> passes;
+  std::vector<std::string> warnings, completions;
+};
+
+TEST_F(SetupWindow, ARunStartsFromTheNormalisedBoxAndKeepsItsControlsDisabledUntilItEnds) {
+  const std::string dist = TestDir() + "dist\\";
+  const std::string dest = TestDir() + "dest\\";
+  CreateDirectoryA(dist.c_str(), nullptr);
+  WriteFileBytes(dist + "a.txt", "a");
+  WriteFileBytes(dist + "setup.ini", "1\r\nD\r\n1 a.txt\r\n");
+  RunWatchedForm form(dist);
+  form.Show();
+  SetForegroundWindow(form.Handle());
+  form.DirectoryEdit1->SetFocus();
+  ASSERT_EQ(GetFocus(), form.DirectoryEdit1->Handle());
+  form.DirectoryEdit1->SetText("  " + dest.substr(0, dest.size() - 1) + "  ");
+
+  EXPECT_TRUE(form.RunSetup(SetupMode::Install)) << testing::PrintToString(form.warnings);
+
+  EXPECT_EQ(form.DirectoryEdit1->Text(), dest);
+  EXPECT_EQ(ReadFileBytes(dest + "a.txt"), "a");
+  EXPECT_EQ(form.completions, std::vector<std::string>{dest});
+  ASSERT_FALSE(form.passes.empty());
+  for (bool disabledWithTheLogShown : form.passes) EXPECT_TRUE(disabledWithTheLogShown);
+  for (TControl* control : std::initializer_list<TControl*>{form.DirectoryEdit1.get(), form.InstallBtn.get(),
+                                                            form.UpGradeBtn.get(), form.ExitBtn.get()})
+    EXPECT_TRUE(control->Enabled()) << GetDlgCtrlID(control->Handle());
+  TRegistry(HKEY_LOCAL_MACHINE).DeleteKey(footprint::kUninstallKey);
 }
 
 TEST(DestinationRules, LongTextsStayAsTyped) {
