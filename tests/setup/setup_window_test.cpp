@@ -138,7 +138,7 @@ TEST_F(SetupWindow, ThePathBoxIsLeftOnlyForAnotherControlOfItsWindow) {
   form.Show();
   form.Memo1->SetVisible(true);
   OtherProgramsWindow other;
-  const HWND picker = form.DirectoryEdit1->BrowseButton().Handle();
+  const HWND picker = FindControl(form.Handle(), kIdDestinationBrowse);
   struct Case {
     const char* to;
     std::function<void()> move;
