@@ -1,0 +1,9 @@
+// Text as lines: logs, reports and scripts the tests compare line by line.
+#pragma once
+#include <string>
+#include <vector>
+
+using Lines = std::vector<std::string>;
+
+// Splits text into its CR LF separated lines.
+Lines SplitLines(const std::string& text);
