@@ -11,21 +11,16 @@
 #include <optional>
 
 #include "control_ids.h"
-#include "expected_setup_log.h"
 #include "footprint.h"
 #include "product_footprint.h"
 #include "rtl/registry.h"
 #include "rtl/scoped.h"
+#include "sample_setup_logs.h"
 #include "setup_driver.h"
 #include "test_support.h"
 #include "uninstall_driver.h"
 
 namespace {
-
-// What an update keeps of the user's own files in the sample distribution.
-const Lines kUserFiles = {"OXBARROW.INI", "SENTRIES.LST", "MACHINES.LST", "SWEEPERS.LST", "ENDPOINT.LST",
-                          "CLOCKSRC.LST", "sieve.lst",    "Domains.lst",  "dgprobe.lst",
-                          "sentries.log", "Samples\\postman.ini", "Samples\\postman.msg"};
 
 // Compares logs line by line, so a difference names its line.
 void ExpectLines(const Lines& actual, const Lines& expected) {
@@ -98,8 +93,7 @@ protected:
     CreateDirectoryA(temp.c_str(), nullptr);
     dist = SampleDist();
     dest = TestDir() + "Program Files\\Ambergrove\\Oxbarrow\\";
-    manifest = ReadFileBytes(dist + "setup.ini");
-    ASSERT_FALSE(manifest.empty());
+    ASSERT_FALSE(ReadFileBytes(dist + "setup.ini").empty());
   }
   void TearDown() override {
     setup.Kill();
@@ -142,7 +136,7 @@ protected:
   }
 
   std::optional<IsolatedFootprint> footprint;
-  std::string temp, dist, dest, manifest;
+  std::string temp, dist, dest;
   SetupDriver setup;
   UninstallDriver uninstaller;
 };
@@ -154,7 +148,7 @@ TEST_F(ProductJourney, InstallRunUpdateAndUninstall) {
   setup.InstallInto(dest.substr(0, dest.size() - 1));
   HWND completion = setup.WaitForCompletion();
   ASSERT_NE(completion, nullptr) << setup.Log();
-  ExpectLines(setup.LogLines(), ExpectedSetupLog(manifest, dest));
+  ExpectLines(setup.LogLines(), SampleInstallLog(dest));
   EXPECT_TRUE(Checked(completion, kIdDesktopIcon));
   EXPECT_TRUE(Checked(completion, kIdProgramGroup));
   EXPECT_TRUE(Checked(completion, kIdRunNow));
@@ -187,7 +181,8 @@ TEST_F(ProductJourney, InstallRunUpdateAndUninstall) {
   EXPECT_EQ(MessageBoxText(box), "Warning: an error occured during setup. Please, see the log window for details.");
   SaveScreenshot(box, "journey-5-update-warning");
   PressMessageBoxButton(box, IDOK);
-  ExpectLines(setup.LogLines(), ExpectedSetupLog(manifest, dest, kUserFiles, {"Oxbarrow.exe"}));
+  ExpectLines(setup.LogLines(),
+              WithLine(SampleUpdateLog(dest), "copying file Oxbarrow.exe .. Ok", "copying file Oxbarrow.exe .. Error"));
 
   // 4. With the product closed the update goes through and keeps the user's files.
   CloseStandInProduct();
@@ -199,7 +194,7 @@ TEST_F(ProductJourney, InstallRunUpdateAndUninstall) {
   EXPECT_FALSE(Checked(completion, kIdProgramGroup));
   SetChecked(completion, kIdRunNow, false);
   ASSERT_TRUE(setup.Finish(completion));
-  ExpectLines(setup.LogLines(), ExpectedSetupLog(manifest, dest, kUserFiles));
+  ExpectLines(setup.LogLines(), SampleUpdateLog(dest));
   EXPECT_EQ(ReadFileBytes(dest + "MACHINES.LST"), "the user's machines");
   EXPECT_EQ(ReadFileBytes(dest + "Oxbarrow.exe"), ReadFileBytes(dist + "Oxbarrow.exe"));
   EXPECT_EQ(setup.Exit(), 0);

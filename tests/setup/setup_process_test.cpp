@@ -7,11 +7,11 @@
 #include <optional>
 
 #include "control_ids.h"
-#include "expected_setup_log.h"
 #include "footprint.h"
 #include "helpers/process.h"
 #include "product_footprint.h"
 #include "rtl/registry.h"
+#include "sample_setup_logs.h"
 #include "setup_driver.h"
 #include "test_support.h"
 
@@ -59,8 +59,7 @@ protected:
 TEST_F(SetupProcess, InstallsTheSampleDistributionThenAnUpdateKeepsTheUsersFiles) {
   const std::string dist = SampleDist();
   const std::string dest = TestDir() + "Program Files\\Ambergrove\\Oxbarrow\\";
-  const std::string manifest = ReadFileBytes(dist + "setup.ini");
-  ASSERT_FALSE(manifest.empty());
+  ASSERT_FALSE(ReadFileBytes(dist + "setup.ini").empty());
   ASSERT_NE(Start(dist + "SETUP.EXE"), nullptr);
   SaveScreenshot(setup.Window(), "setup-window");
 
@@ -76,7 +75,7 @@ TEST_F(SetupProcess, InstallsTheSampleDistributionThenAnUpdateKeepsTheUsersFiles
   ASSERT_TRUE(setup.Finish(completion));
   ExpectGroupAndDesktopShortcuts(dest);
 
-  EXPECT_EQ(setup.LogLines(), ExpectedSetupLog(manifest, dest));
+  EXPECT_EQ(setup.LogLines(), SampleInstallLog(dest));
   EXPECT_EQ(WindowText(Control(kIdDestination)), dest);
   EXPECT_EQ(ReadFileBytes(dest + "doc\\English\\contents.htm"), ReadFileBytes(dist + "doc\\English\\contents.htm"));
   EXPECT_EQ(ReadFileBytes(dest + "UnInstal.exe"), ReadFileBytes(dist + "SETUP.EXE"));
@@ -100,9 +99,9 @@ TEST_F(SetupProcess, InstallsTheSampleDistributionThenAnUpdateKeepsTheUsersFiles
   EXPECT_FALSE(Checked(completion, kIdProgramGroup));
   EXPECT_FALSE(Checked(completion, kIdRunNow));
   ASSERT_TRUE(setup.Finish(completion));
-  Lines kept = {"OXBARROW.INI", "MACHINES.LST", "SWEEPERS.LST", "ENDPOINT.LST", "CLOCKSRC.LST", "sieve.lst",
-                "Domains.lst", "dgprobe.lst", "sentries.log", "Samples\\postman.ini", "Samples\\postman.msg"};
-  EXPECT_EQ(setup.LogLines(), ExpectedSetupLog(manifest, dest, kept));
+  // The user's list that was deleted comes back.
+  EXPECT_EQ(setup.LogLines(),
+            WithLine(SampleUpdateLog(dest), "copying file SENTRIES.LST .. Skip", "copying file SENTRIES.LST .. Ok"));
   EXPECT_EQ(ReadFileBytes(dest + "MACHINES.LST"), "the user's machines");
   EXPECT_EQ(ReadFileBytes(dest + "SENTRIES.LST"), ReadFileBytes(dist + "SENTRIES.LST"));
   EXPECT_EQ(ReadFileBytes(dest + "doc\\English\\contents.htm"), ReadFileBytes(dist + "doc\\English\\contents.htm"));

@@ -2,8 +2,8 @@
 // signing test before this one) installed under Wine, driven through its window.
 #include <gtest/gtest.h>
 
-#include "expected_setup_log.h"
 #include "product_footprint.h"
+#include "sample_setup_logs.h"
 #include "setup_driver.h"
 #include "test_support.h"
 
@@ -12,8 +12,7 @@ namespace {
 TEST(SignedSetup, InstallsTheSignedDistribution) {
   const std::string dist = BuildDir() + "signed\\dist\\";
   const std::string dest = TestDir() + "Oxbarrow\\";
-  const std::string manifest = ReadFileBytes(dist + "setup.ini");
-  ASSERT_FALSE(manifest.empty()) << "no signed distribution in " << dist;
+  ASSERT_FALSE(ReadFileBytes(dist + "setup.ini").empty()) << "no signed distribution in " << dist;
   const IsolatedFootprint footprint(TestDir());
   SetupDriver setup(kRunTimeout);
   ASSERT_TRUE(setup.Launch(dist + "SETUP.EXE", "/t"));
@@ -21,7 +20,8 @@ TEST(SignedSetup, InstallsTheSignedDistribution) {
   setup.InstallInto(dest);
   HWND completion = setup.WaitForCompletion();
   ASSERT_NE(completion, nullptr) << setup.Log();
-  EXPECT_EQ(setup.LogLines(), ExpectedSetupLog(manifest, dest));
+  // The sample product, made into a distribution and signed.
+  EXPECT_EQ(setup.LogLines(), SampleInstallLog(dest));
   EXPECT_EQ(ReadFileBytes(dest + "UnInstal.exe"), ReadFileBytes(dist + "SETUP.EXE"));
   EXPECT_EQ(ReadFileBytes(dest + "Oxbarrow.exe"), ReadFileBytes(dist + "Oxbarrow.exe"));
   setup.Kill();
