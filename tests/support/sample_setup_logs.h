@@ -1,7 +1,8 @@
 // The logs a setup run of the sample distribution writes into dest (with its trailing
-// backslash), line by line: an install into an empty destination, and an update of that
-// installation, which keeps the user's own settings, lists and logs. The sample distribution
-// is made from sample/ by oxdist; a change there changes these lines.
+// backslash): an install into an empty destination, and an update of that installation,
+// which keeps the user's own settings, lists and logs. Written out as a table of the run's
+// steps in sample_setup_logs.cpp; the sample distribution is made from sample/ by oxdist, and
+// a change there changes the table.
 #pragma once
 #include <string>
 
