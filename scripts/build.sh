@@ -17,6 +17,8 @@ configure() {  # dir toolchain extra-args...
 }
 configure build/i686 toolchain-i686.cmake
 configure build/x86_64 toolchain-x86_64.cmake -DOX_TESTS=ON -DOX_SHIPPED_BUILD_DIR="$root/build/i686"
-ninja -C build/i686 >/dev/null
-ninja -C build/x86_64 | grep -vE "^(\[[0-9]+/[0-9]+\]|ninja: )" || true
+# Only the compilers' and linkers' own words pass; a failed build fails the script.
+quiet() { grep -vE "^(\[[0-9]+/[0-9]+\]|ninja: )" || true; }
+ninja -C build/i686 | quiet
+ninja -C build/x86_64 | quiet
 test -f build/x86_64/SETUP.EXE
