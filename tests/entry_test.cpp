@@ -4,7 +4,6 @@
 #include "test_support.h"
 
 namespace {
-constexpr DWORD kWindowTimeout = 30000;
 
 TEST(Entry, WaitEndsAtOnceWithCodeZeroAndNoWindow) {
   const std::string exe = CopySetupAs(TestDir(), "SETUP.EXE");

@@ -4,26 +4,23 @@
 // its windows; a screenshot of each window met is saved.
 #include <gtest/gtest.h>
 
-#include <objbase.h>
+#include <windows.h>
 #include <shellapi.h>
 #include <tlhelp32.h>
 
-#include <memory>
+#include <optional>
 
 #include "control_ids.h"
 #include "footprint.h"
+#include "product_footprint.h"
 #include "rtl/registry.h"
+#include "rtl/scoped.h"
+#include "sample_setup_logs.h"
+#include "setup_driver.h"
 #include "test_support.h"
+#include "uninstall_driver.h"
 
 namespace {
-
-using Lines = std::vector<std::string>;
-constexpr DWORD kWindowTimeout = 30000;
-
-// What an update keeps of the user's own files in the sample distribution.
-const Lines kUserFiles = {"OXBARROW.INI", "SENTRIES.LST", "MACHINES.LST", "SWEEPERS.LST", "ENDPOINT.LST",
-                          "CLOCKSRC.LST", "sieve.lst",    "Domains.lst",  "dgprobe.lst",
-                          "sentries.log", "Samples\\postman.ini", "Samples\\postman.msg"};
 
 // Compares logs line by line, so a difference names its line.
 void ExpectLines(const Lines& actual, const Lines& expected) {
@@ -34,38 +31,37 @@ void ExpectLines(const Lines& actual, const Lines& expected) {
 // Runs a console program of the system with its output going to the file; its exit code,
 // or -1 when it did not start or end.
 int RunWithOutputTo(const std::string& commandLine, const std::string& outputFile) {
-  SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
-  HANDLE output = CreateFileA(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (output == INVALID_HANDLE_VALUE) return -1;
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdOutput = output;
-  startup.hStdError = output;
   PROCESS_INFORMATION info = {};
-  std::string line = commandLine;
-  const BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                                      nullptr, &startup, &info);
-  CloseHandle(output);
-  if (!started) return -1;
+  {
+    SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+    const ScopedHandle output(CreateFileA(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
+                                          CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!output.Valid()) return -1;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = output.Get();
+    startup.hStdError = output.Get();
+    std::string line = commandLine;
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                        &info))
+      return -1;
+  }
+  const ScopedHandle process(info.hProcess), thread(info.hThread);
   DWORD code = static_cast<DWORD>(-1);
-  if (WaitForSingleObject(info.hProcess, kWindowTimeout) == WAIT_OBJECT_0) GetExitCodeProcess(info.hProcess, &code);
-  CloseHandle(info.hThread);
-  CloseHandle(info.hProcess);
+  if (WaitForSingleObject(process.Get(), kWindowTimeout) == WAIT_OBJECT_0) GetExitCodeProcess(process.Get(), &code);
   return static_cast<int>(code);
 }
 
 // Whether a process of that file name runs in this prefix.
 bool ProcessRuns(const char* exeName) {
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return false;
+  const ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot.Valid()) return false;
   PROCESSENTRY32 entry = {};
   entry.dwSize = sizeof entry;
   bool found = false;
-  for (BOOL more = Process32First(snapshot, &entry); more && !found; more = Process32Next(snapshot, &entry))
+  for (BOOL more = Process32First(snapshot.Get(), &entry); more && !found; more = Process32Next(snapshot.Get(), &entry))
     found = lstrcmpiA(entry.szExeFile, exeName) == 0;
-  CloseHandle(snapshot);
   return found;
 }
 
@@ -92,42 +88,22 @@ std::string EntryValue(const Lines& entry, const std::string& key) {
 class ProductJourney : public testing::Test {
 protected:
   void SetUp() override {
-    ClearFootprint();
-    CoInitialize(nullptr);
-    folders = std::make_unique<RedirectedShellFolders>(TestDir());
+    footprint.emplace(TestDir());
     temp = TestDir() + "temp\\";
     CreateDirectoryA(temp.c_str(), nullptr);
     dist = SampleDist();
     dest = TestDir() + "Program Files\\Ambergrove\\Oxbarrow\\";
-    manifest = ReadFileBytes(dist + "setup.ini");
-    ASSERT_FALSE(manifest.empty());
+    ASSERT_FALSE(ReadFileBytes(dist + "setup.ini").empty());
   }
   void TearDown() override {
     setup.Kill();
     uninstaller.Kill();
     CloseStandInProduct();
-    folders.reset();
-    CoUninitialize();
-    ClearFootprint();
-  }
-  static void ClearFootprint() {
-    DeleteKeyInBothViews(HKEY_LOCAL_MACHINE, footprint::kUninstallKey);
-    TRegistry(HKEY_CURRENT_USER).DeleteKey(footprint::kSettingsKey);
+    footprint.reset();
   }
 
-  HWND StartSetup(const std::string& arguments) {
-    EXPECT_TRUE(setup.Start(dist + "SETUP.EXE", arguments));
-    form = WaitForWindow(setup.Id(), "TForm1", "Oxbarrow Setup", kWindowTimeout);
-    EXPECT_NE(form, nullptr);
-    return form;
-  }
-  HWND SetupControl(int id) { return FindControl(form, id); }
-  std::string Log() { return WindowText(SetupControl(kIdLog)); }
-  HWND WaitForCompletion() { return WaitForWindow(setup.Id(), "TForm3", "Setup complete", kWindowTimeout); }
-  static bool Checked(HWND dialog, int id) {
-    return SendMessageA(FindControl(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
-  }
-  static void Uncheck(HWND dialog, int id) { SendMessageA(FindControl(dialog, id), BM_SETCHECK, BST_UNCHECKED, 0); }
+  HWND StartSetup(const std::string& arguments) { return setup.Start(dist + "SETUP.EXE", arguments); }
+  const RedirectedShellFolders& Folders() { return footprint->Folders(); }
 
   // The uninstall command as registered for the system's list of programs.
   static std::string RegisteredUninstallCommand() {
@@ -146,47 +122,33 @@ protected:
     const std::wstring program = count >= 1 ? items[0] : L"";
     LocalFree(items);
     EXPECT_EQ(std::string(program.begin(), program.end()), dest + "UnInstal.exe");
-    RedirectedTemporaryFolder redirected(temp);
-    EXPECT_TRUE(uninstaller.StartCommandLine(command));
-    uninstallWindow = WaitForWindow(uninstaller.Id(), "TUninstDlg", "UnInstall", kWindowTimeout);
-    EXPECT_NE(uninstallWindow, nullptr);
-    return uninstallWindow;
-  }
-  Lines RunRemoval() {
-    Click(FindControl(uninstallWindow, kIdStart));
-    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(FindControl(uninstallWindow, kIdClose)) != FALSE; },
-                          kWindowTimeout));
-    Lines results;
-    for (int id = kIdItem1Result; id <= kIdItem4Result; ++id) results.push_back(WindowText(FindControl(uninstallWindow, id)));
-    return results;
+    return uninstaller.StartCommandLine(command, temp);
   }
   // A fresh install with the given completion choices, leaving the setup window open.
   void InstallKeepingSetupOpen(bool runNow) {
     ASSERT_NE(StartSetup("/t"), nullptr);
-    SetText(SetupControl(kIdDestination), dest);
-    Click(SetupControl(kIdInstall));
-    HWND completion = WaitForCompletion();
-    ASSERT_NE(completion, nullptr) << Log();
-    if (!runNow) Uncheck(completion, kIdRunNow);
+    setup.InstallInto(dest);
+    HWND completion = setup.WaitForCompletion();
+    ASSERT_NE(completion, nullptr) << setup.Log();
+    if (!runNow) SetChecked(completion, kIdRunNow, false);
     Click(FindControl(completion, kIdFinish));
-    ASSERT_TRUE(WaitUntil([&] { return FileExists(folders->Programs() + "Oxbarrow\\UnInstall.lnk"); }, kWindowTimeout));
+    ASSERT_TRUE(WaitUntil([&] { return FileExists(Folders().Programs() + "Oxbarrow\\UnInstall.lnk"); }, kWindowTimeout));
   }
 
-  std::unique_ptr<RedirectedShellFolders> folders;
-  std::string temp, dist, dest, manifest;
-  ChildProcess setup, uninstaller;
-  HWND form = nullptr, uninstallWindow = nullptr;
+  std::optional<IsolatedFootprint> footprint;
+  std::string temp, dist, dest;
+  SetupDriver setup;
+  UninstallDriver uninstaller;
 };
 
 TEST_F(ProductJourney, InstallRunUpdateAndUninstall) {
   // 1. A fresh install, as a user starts it: no arguments, so the setup ends with the dialog.
   ASSERT_NE(StartSetup(""), nullptr);
-  SaveScreenshot(form, "journey-1-setup");
-  SetText(SetupControl(kIdDestination), dest.substr(0, dest.size() - 1));
-  Click(SetupControl(kIdInstall));
-  HWND completion = WaitForCompletion();
-  ASSERT_NE(completion, nullptr) << Log();
-  ExpectLines(SplitLines(Log()), ExpectedSetupLog(manifest, dest));
+  SaveScreenshot(setup.Window(), "journey-1-setup");
+  setup.InstallInto(dest.substr(0, dest.size() - 1));
+  HWND completion = setup.WaitForCompletion();
+  ASSERT_NE(completion, nullptr) << setup.Log();
+  ExpectLines(setup.LogLines(), SampleInstallLog(dest));
   EXPECT_TRUE(Checked(completion, kIdDesktopIcon));
   EXPECT_TRUE(Checked(completion, kIdProgramGroup));
   EXPECT_TRUE(Checked(completion, kIdRunNow));
@@ -203,74 +165,70 @@ TEST_F(ProductJourney, InstallRunUpdateAndUninstall) {
     return settings.OpenKey(footprint::kSettingsKey, false) &&
            settings.ReadString(footprint::kLastRunPathValue) == dest + "Oxbarrow.exe";
   }, kWindowTimeout));
-  EXPECT_EQ(ReadShortcut(folders->Desktop() + "Oxbarrow.lnk").path, dest + "Oxbarrow.exe");
-  EXPECT_EQ(ReadShortcut(folders->Programs() + "Oxbarrow\\UnInstall.lnk").path, dest + "UnInstal.exe");
-  EXPECT_EQ(ReadShortcut(folders->Programs() + "Oxbarrow\\Help.lnk").path, dest + "doc\\English\\contents.htm");
+  EXPECT_EQ(ReadShortcut(Folders().Desktop() + "Oxbarrow.lnk").path, dest + "Oxbarrow.exe");
+  EXPECT_EQ(ReadShortcut(Folders().Programs() + "Oxbarrow\\UnInstall.lnk").path, dest + "UnInstal.exe");
+  EXPECT_EQ(ReadShortcut(Folders().Programs() + "Oxbarrow\\Help.lnk").path, dest + "doc\\English\\contents.htm");
   WriteFileBytes(dest + "MACHINES.LST", "the user's machines");
 
   // 3. The setup started again finds the product's folder; an update while the product
   //    runs cannot replace the running program and says so.
   ASSERT_NE(StartSetup("/t"), nullptr);
-  EXPECT_EQ(WindowText(SetupControl(kIdDestination)), dest);
-  SaveScreenshot(form, "journey-4-setup-again");
-  Click(SetupControl(kIdUpdate));
-  HWND box = WaitForMessageBox(setup.Id(), kWindowTimeout);
-  ASSERT_NE(box, nullptr) << Log();
+  EXPECT_EQ(WindowText(setup.Control(kIdDestination)), dest);
+  SaveScreenshot(setup.Window(), "journey-4-setup-again");
+  setup.Press(kIdUpdate);
+  HWND box = setup.WaitForMessageBox();
+  ASSERT_NE(box, nullptr) << setup.Log();
   EXPECT_EQ(MessageBoxText(box), "Warning: an error occured during setup. Please, see the log window for details.");
   SaveScreenshot(box, "journey-5-update-warning");
   PressMessageBoxButton(box, IDOK);
-  ExpectLines(SplitLines(Log()), ExpectedSetupLog(manifest, dest, kUserFiles, {"Oxbarrow.exe"}));
+  ExpectLines(setup.LogLines(),
+              WithLine(SampleUpdateLog(dest), "copying file Oxbarrow.exe .. Ok", "copying file Oxbarrow.exe .. Error"));
 
   // 4. With the product closed the update goes through and keeps the user's files.
   CloseStandInProduct();
-  ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(SetupControl(kIdUpdate)) != FALSE; }, kWindowTimeout));
-  Click(SetupControl(kIdUpdate));
-  completion = WaitForCompletion();
-  ASSERT_NE(completion, nullptr) << Log();
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(setup.Control(kIdUpdate)) != FALSE; }, kWindowTimeout));
+  setup.Press(kIdUpdate);
+  completion = setup.WaitForCompletion();
+  ASSERT_NE(completion, nullptr) << setup.Log();
   EXPECT_FALSE(Checked(completion, kIdDesktopIcon));
   EXPECT_FALSE(Checked(completion, kIdProgramGroup));
-  Uncheck(completion, kIdRunNow);
-  Click(FindControl(completion, kIdFinish));
-  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(completion); }, kWindowTimeout));
-  ExpectLines(SplitLines(Log()), ExpectedSetupLog(manifest, dest, kUserFiles));
+  SetChecked(completion, kIdRunNow, false);
+  ASSERT_TRUE(setup.Finish(completion));
+  ExpectLines(setup.LogLines(), SampleUpdateLog(dest));
   EXPECT_EQ(ReadFileBytes(dest + "MACHINES.LST"), "the user's machines");
   EXPECT_EQ(ReadFileBytes(dest + "Oxbarrow.exe"), ReadFileBytes(dist + "Oxbarrow.exe"));
-  Click(SetupControl(kIdExit));
-  EXPECT_EQ(setup.Wait(kWindowTimeout), 0);
+  EXPECT_EQ(setup.Exit(), 0);
 
   // 5. The uninstaller registered with the system removes everything, itself last.
   ASSERT_NE(StartRegisteredUninstaller(), nullptr);
-  SaveScreenshot(uninstallWindow, "journey-6-uninstall");
-  EXPECT_EQ(RunRemoval(), (Lines{"Ok", "Ok", "Ok", "Ok"}));
-  SaveScreenshot(uninstallWindow, "journey-7-uninstall-done");
-  Click(FindControl(uninstallWindow, kIdClose));
-  EXPECT_EQ(uninstaller.Wait(kWindowTimeout), 0);
+  SaveScreenshot(uninstaller.Window(), "journey-6-uninstall");
+  EXPECT_EQ(uninstaller.RunRemoval(), (Lines{"Ok", "Ok", "Ok", "Ok"}));
+  SaveScreenshot(uninstaller.Window(), "journey-7-uninstall-done");
+  EXPECT_EQ(uninstaller.Close(), 0);
   EXPECT_TRUE(WaitUntil([&] { return !FolderExists(dest); }, kWindowTimeout)) << "the product folder stays";
   EXPECT_TRUE(WaitUntil([&] { return !FileExists(temp + footprint::kSelfRemovalScript); }, kWindowTimeout));
   EXPECT_TRUE(FolderExists(TestDir() + "Program Files\\Ambergrove"));  // not ours to remove
-  EXPECT_FALSE(FileExists(folders->Desktop() + "Oxbarrow.lnk"));
-  EXPECT_FALSE(FolderExists(folders->Programs() + "Oxbarrow"));
+  EXPECT_FALSE(FileExists(Folders().Desktop() + "Oxbarrow.lnk"));
+  EXPECT_FALSE(FolderExists(Folders().Programs() + "Oxbarrow"));
   EXPECT_EQ(RegisteredUninstallCommand(), "");
   EXPECT_FALSE(TRegistry(HKEY_LOCAL_MACHINE, KEY_READ | RegistryViewUnderTest()).OpenKey(footprint::kUninstallKey, false));
 }
 
 TEST_F(ProductJourney, AReadOnlyProductFileKeepsTheUninstallerAndTheFolder) {
   InstallKeepingSetupOpen(false);
-  Click(SetupControl(kIdExit));
-  EXPECT_EQ(setup.Wait(kWindowTimeout), 0);
+  EXPECT_EQ(setup.Exit(), 0);
   SetFileAttributesA((dest + "BELLS.WAV").c_str(), FILE_ATTRIBUTE_READONLY);
   ASSERT_NE(StartRegisteredUninstaller(), nullptr);
-  EXPECT_EQ(RunRemoval(), (Lines{"Ok", "Ok", "Ok", "Warning : Cannot delete some files"}));
-  SaveScreenshot(uninstallWindow, "journey-uninstall-warning");
-  Click(FindControl(uninstallWindow, kIdClose));
-  EXPECT_EQ(uninstaller.Wait(kWindowTimeout), 0);
+  EXPECT_EQ(uninstaller.RunRemoval(), (Lines{"Ok", "Ok", "Ok", "Warning : Cannot delete some files"}));
+  SaveScreenshot(uninstaller.Window(), "journey-uninstall-warning");
+  EXPECT_EQ(uninstaller.Close(), 0);
   Sleep(1000);
   EXPECT_FALSE(FileExists(temp + footprint::kSelfRemovalScript));
   EXPECT_TRUE(FileExists(dest + "UnInstal.exe"));
   EXPECT_TRUE(FileExists(dest + "BELLS.WAV"));
   EXPECT_FALSE(FileExists(dest + "Oxbarrow.exe"));
   EXPECT_FALSE(FolderExists(dest + "doc"));
-  EXPECT_FALSE(FolderExists(folders->Programs() + "Oxbarrow"));
+  EXPECT_FALSE(FolderExists(Folders().Programs() + "Oxbarrow"));
 }
 
 // A distribution on read-only media (a CD-ROM, an archive extracted with its attributes).
@@ -285,19 +243,16 @@ TEST_F(ProductJourney, FromReadOnlyMediaTheProductCanBeUpdatedAndRemoved) {
   const std::vector<std::string> installed = FilesOfTree(dest);
   EXPECT_TRUE(FileExists(dest + "UnInstal.exe"));
   for (const std::string& file : installed) EXPECT_FALSE(IsReadOnlyFile(file)) << file;
-  Click(SetupControl(kIdUpdate));
-  HWND completion = WaitForCompletion();
-  ASSERT_NE(completion, nullptr) << Log();
-  Uncheck(completion, kIdRunNow);
-  Click(FindControl(completion, kIdFinish));
-  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(completion); }, kWindowTimeout));
-  Click(SetupControl(kIdExit));
-  EXPECT_EQ(setup.Wait(kWindowTimeout), 0);
+  setup.Press(kIdUpdate);
+  HWND completion = setup.WaitForCompletion();
+  ASSERT_NE(completion, nullptr) << setup.Log();
+  SetChecked(completion, kIdRunNow, false);
+  ASSERT_TRUE(setup.Finish(completion));
+  EXPECT_EQ(setup.Exit(), 0);
 
   ASSERT_NE(StartRegisteredUninstaller(), nullptr);
-  EXPECT_EQ(RunRemoval(), (Lines{"Ok", "Ok", "Ok", "Ok"}));
-  Click(FindControl(uninstallWindow, kIdClose));
-  EXPECT_EQ(uninstaller.Wait(kWindowTimeout), 0);
+  EXPECT_EQ(uninstaller.RunRemoval(), (Lines{"Ok", "Ok", "Ok", "Ok"}));
+  EXPECT_EQ(uninstaller.Close(), 0);
   EXPECT_TRUE(WaitUntil([&] { return !FolderExists(dest); }, kWindowTimeout)) << "the product folder stays";
 }
 
@@ -319,8 +274,7 @@ TEST_F(ProductJourney, WinesProgramListAndMenuBuilderReadTheInstallation) {
     ScopedEnvironmentVariable data("XDG_DATA_HOME", unixXdg + "data");
     ScopedEnvironmentVariable config("XDG_CONFIG_HOME", unixXdg + "config");
     InstallKeepingSetupOpen(false);
-    Click(SetupControl(kIdExit));
-    EXPECT_EQ(setup.Wait(kWindowTimeout), 0);
+    EXPECT_EQ(setup.Exit(), 0);
   }
   // The builder reads the shortcuts while the uninstaller would delete them.
   EXPECT_TRUE(WaitUntil([&] { return FileExists(entries + "UnInstall.desktop"); }, kWindowTimeout))
@@ -331,7 +285,7 @@ TEST_F(ProductJourney, WinesProgramListAndMenuBuilderReadTheInstallation) {
     const char *name, *comment, *launched;  // launched: what the Exec line starts
   };
   // Menu entries start the shortcut itself, the desktop entry its target.
-  const Entry expected[] = {{folders->Desktop() + "Oxbarrow.desktop", "Oxbarrow", "Oxbarrow", "Oxbarrow.exe"},
+  const Entry expected[] = {{Folders().Desktop() + "Oxbarrow.desktop", "Oxbarrow", "Oxbarrow", "Oxbarrow.exe"},
                             {entries + "Oxbarrow.desktop", "Oxbarrow", "Oxbarrow application", "Oxbarrow.lnk"},
                             {entries + "Help.desktop", "Help", "Oxbarrow Help (English)", "Help.lnk"},
                             {entries + "UnInstall.desktop", "UnInstall", "Oxbarrow UnInstaller", "UnInstall.lnk"}};
@@ -355,10 +309,9 @@ TEST_F(ProductJourney, WinesProgramListAndMenuBuilderReadTheInstallation) {
     RedirectedTemporaryFolder redirected(temp);
     ASSERT_TRUE(wineUninstaller.StartCommandLine("uninstaller.exe --remove Oxbarrow"));
   }
-  uninstallWindow = WaitForAnyWindow("TUninstDlg", "UnInstall", kWindowTimeout);
-  ASSERT_NE(uninstallWindow, nullptr);
-  EXPECT_EQ(RunRemoval(), (Lines{"Ok", "Ok", "Ok", "Ok"}));
-  Click(FindControl(uninstallWindow, kIdClose));
+  ASSERT_NE(uninstaller.TakeWindowStartedElsewhere(), nullptr);
+  EXPECT_EQ(uninstaller.RunRemoval(), (Lines{"Ok", "Ok", "Ok", "Ok"}));
+  uninstaller.Press(kIdClose);
   EXPECT_TRUE(WaitUntil([&] { return !FolderExists(dest); }, kWindowTimeout)) << "the product folder stays";
   EXPECT_NE(wineUninstaller.Wait(kWindowTimeout), -1);
   EXPECT_EQ(RegisteredUninstallCommand(), "");
@@ -370,17 +323,15 @@ TEST_F(ProductJourney, AMissingManifestLosesNothing) {
   dist = bare;
   CopySetupAs(bare, "SETUP.EXE");
   ASSERT_NE(StartSetup("/t"), nullptr);
-  SetText(SetupControl(kIdDestination), dest);
-  Click(SetupControl(kIdInstall));
-  HWND box = WaitForMessageBox(setup.Id(), kWindowTimeout);
+  setup.InstallInto(dest);
+  HWND box = setup.WaitForMessageBox();
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(MessageBoxText(box), "File not found.");
   PressMessageBoxButton(box, IDOK);
-  ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(SetupControl(kIdExit)) != FALSE; }, kWindowTimeout));
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(setup.Control(kIdExit)) != FALSE; }, kWindowTimeout));
   EXPECT_FALSE(FolderExists(dest));
   EXPECT_EQ(RegisteredUninstallCommand(), "");
-  Click(SetupControl(kIdExit));
-  EXPECT_EQ(setup.Wait(kWindowTimeout), 0);
+  EXPECT_EQ(setup.Exit(), 0);
 }
 
 }  // namespace

@@ -3,45 +3,33 @@
 
 #include <windows.h>
 #include <commctrl.h>
-#include <objbase.h>
 
-#include <algorithm>
+#include <optional>
 
 #include "control_ids.h"
 #include "footprint.h"
 #include "helpers/process.h"
+#include "product_footprint.h"
 #include "rtl/registry.h"
+#include "sample_setup_logs.h"
+#include "setup_driver.h"
 #include "test_support.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
-constexpr DWORD kWindowTimeout = 30000;
-constexpr DWORD kRunTimeout = 60000;
-
 class SetupProcess : public testing::Test {
 protected:
-  void SetUp() override {
-    DeleteKeyInBothViews(HKEY_LOCAL_MACHINE, footprint::kUninstallKey);
-    TRegistry(HKEY_CURRENT_USER).DeleteKey(footprint::kSettingsKey);
-    CoInitialize(nullptr);
-    folders = std::make_unique<RedirectedShellFolders>(TestDir());
-  }
+  void SetUp() override { footprint.emplace(TestDir()); }
   void TearDown() override {
-    process.Kill();
+    setup.Kill();
     CloseStandInProduct();
-    folders.reset();
-    CoUninitialize();
-    DeleteKeyInBothViews(HKEY_LOCAL_MACHINE, footprint::kUninstallKey);
-    TRegistry(HKEY_CURRENT_USER).DeleteKey(footprint::kSettingsKey);
+    footprint.reset();
   }
   HWND Start(const std::string& setupExe, const std::string& arguments = "/t") {
-    EXPECT_TRUE(process.Start(setupExe, arguments));
-    form = WaitForWindow(process.Id(), "TForm1", "Oxbarrow Setup", kWindowTimeout);
-    EXPECT_NE(form, nullptr);
-    return form;
+    return setup.Start(setupExe, arguments);
   }
-  HWND Control(int id) { return FindControl(form, id); }
+  HWND Control(int id) { return setup.Control(id); }
+  std::string Log() { return setup.Log(); }
   // A distribution of the test's own: a copy of SETUP.EXE beside this manifest.
   static std::string DistributionWith(const std::string& manifest) {
     const std::string dist = TestDir() + "dist\\";
@@ -49,59 +37,45 @@ protected:
     WriteFileBytes(dist + "setup.ini", manifest);
     return CopySetupAs(dist, "SETUP.EXE");
   }
-  HWND WaitForPicker() { return WaitForWindow(process.Id(), "TSelectDirDlg", "Select Directory", kWindowTimeout); }
-  std::string Log() { return WindowText(Control(kIdLog)); }
-  bool WaitForLogLine(const std::string& line) {
-    return WaitUntil([&] { auto lines = SplitLines(Log()); return !lines.empty() && lines.back() == line; }, kRunTimeout);
-  }
-
-  // The completion dialog, once a run has succeeded.
-  HWND WaitForCompletion() { return WaitForWindow(process.Id(), "TForm3", "Setup complete", kWindowTimeout); }
-  static bool Checked(HWND dialog, int id) {
-    return SendMessageA(FindControl(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
-  }
-  static void SetChecked(HWND dialog, int id, bool checked) {
-    SendMessageA(FindControl(dialog, id), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
-  }
+  const RedirectedShellFolders& Folders() { return footprint->Folders(); }
   void ExpectGroupAndDesktopShortcuts(const std::string& dest) {
     // The shortcuts are written once the dialog has gone.
-    WaitUntil([&] { return FileExists(folders->Programs() + "Oxbarrow\\UnInstall.lnk"); }, kWindowTimeout);
-    EXPECT_EQ(ReadShortcut(folders->Desktop() + "Oxbarrow.lnk").path, dest + "Oxbarrow.exe");
+    WaitUntil([&] { return FileExists(Folders().Programs() + "Oxbarrow\\UnInstall.lnk"); }, kWindowTimeout);
+    EXPECT_EQ(ReadShortcut(Folders().Desktop() + "Oxbarrow.lnk").path, dest + "Oxbarrow.exe");
     for (const char* name : {"Oxbarrow.lnk", "Help.lnk", "UnInstall.lnk"}) {
-      ShortcutFields link = ReadShortcut(folders->Programs() + "Oxbarrow\\" + name);
+      ShortcutFields link = ReadShortcut(Folders().Programs() + "Oxbarrow\\" + name);
       EXPECT_TRUE(link.loaded) << name;
       EXPECT_EQ(link.workingFolder, dest) << name;
     }
   }
+  static bool Registered() {
+    return TRegistry(HKEY_LOCAL_MACHINE, KEY_READ | RegistryViewUnderTest()).OpenKey(footprint::kUninstallKey, false);
+  }
 
-  ChildProcess process;
-  HWND form = nullptr;
-  std::unique_ptr<RedirectedShellFolders> folders;
+  std::optional<IsolatedFootprint> footprint;
+  SetupDriver setup;
 };
 
 TEST_F(SetupProcess, InstallsTheSampleDistributionThenAnUpdateKeepsTheUsersFiles) {
   const std::string dist = SampleDist();
   const std::string dest = TestDir() + "Program Files\\Ambergrove\\Oxbarrow\\";
-  const std::string manifest = ReadFileBytes(dist + "setup.ini");
-  ASSERT_FALSE(manifest.empty());
+  ASSERT_FALSE(ReadFileBytes(dist + "setup.ini").empty());
   ASSERT_NE(Start(dist + "SETUP.EXE"), nullptr);
-  SaveScreenshot(form, "setup-window");
+  SaveScreenshot(setup.Window(), "setup-window");
 
-  SetText(Control(kIdDestination), dest.substr(0, dest.size() - 1));  // the run adds the backslash
-  Click(Control(kIdInstall));
-  HWND completion = WaitForCompletion();
+  setup.InstallInto(dest.substr(0, dest.size() - 1));  // the run adds the backslash
+  HWND completion = setup.WaitForCompletion();
   ASSERT_NE(completion, nullptr) << Log();
   EXPECT_TRUE(Checked(completion, kIdDesktopIcon));
   EXPECT_TRUE(Checked(completion, kIdProgramGroup));
   EXPECT_TRUE(Checked(completion, kIdRunNow));
   SaveScreenshot(completion, "completion-dialog");
-  SaveScreenshot(form, "setup-window-after-install");
+  SaveScreenshot(setup.Window(), "setup-window-after-install");
   SetChecked(completion, kIdRunNow, false);
-  Click(FindControl(completion, kIdFinish));
-  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(completion); }, kWindowTimeout));
+  ASSERT_TRUE(setup.Finish(completion));
   ExpectGroupAndDesktopShortcuts(dest);
 
-  EXPECT_EQ(SplitLines(Log()), ExpectedSetupLog(manifest, dest));
+  EXPECT_EQ(setup.LogLines(), SampleInstallLog(dest));
   EXPECT_EQ(WindowText(Control(kIdDestination)), dest);
   EXPECT_EQ(ReadFileBytes(dest + "doc\\English\\contents.htm"), ReadFileBytes(dist + "doc\\English\\contents.htm"));
   EXPECT_EQ(ReadFileBytes(dest + "UnInstal.exe"), ReadFileBytes(dist + "SETUP.EXE"));
@@ -117,36 +91,33 @@ TEST_F(SetupProcess, InstallsTheSampleDistributionThenAnUpdateKeepsTheUsersFiles
   WriteFileBytes(dest + "doc\\English\\contents.htm", "damaged");
   DeleteFileA((dest + "SENTRIES.LST").c_str());
   ASSERT_TRUE(IsWindowEnabled(Control(kIdUpdate)));
-  Click(Control(kIdUpdate));
-  completion = WaitForCompletion();
+  setup.Press(kIdUpdate);
+  completion = setup.WaitForCompletion();
   ASSERT_NE(completion, nullptr) << Log();
   // After an update the shortcut choices start cleared; "Run Oxbarrow now" stays as it was left.
   EXPECT_FALSE(Checked(completion, kIdDesktopIcon));
   EXPECT_FALSE(Checked(completion, kIdProgramGroup));
   EXPECT_FALSE(Checked(completion, kIdRunNow));
-  Click(FindControl(completion, kIdFinish));
-  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(completion); }, kWindowTimeout));
-  Lines kept = {"OXBARROW.INI", "MACHINES.LST", "SWEEPERS.LST", "ENDPOINT.LST", "CLOCKSRC.LST", "sieve.lst",
-                "Domains.lst", "dgprobe.lst", "sentries.log", "Samples\\postman.ini", "Samples\\postman.msg"};
-  EXPECT_EQ(SplitLines(Log()), ExpectedSetupLog(manifest, dest, kept));
+  ASSERT_TRUE(setup.Finish(completion));
+  // The user's list that was deleted comes back.
+  EXPECT_EQ(setup.LogLines(),
+            WithLine(SampleUpdateLog(dest), "copying file SENTRIES.LST .. Skip", "copying file SENTRIES.LST .. Ok"));
   EXPECT_EQ(ReadFileBytes(dest + "MACHINES.LST"), "the user's machines");
   EXPECT_EQ(ReadFileBytes(dest + "SENTRIES.LST"), ReadFileBytes(dist + "SENTRIES.LST"));
   EXPECT_EQ(ReadFileBytes(dest + "doc\\English\\contents.htm"), ReadFileBytes(dist + "doc\\English\\contents.htm"));
 
-  Click(Control(kIdExit));
-  EXPECT_EQ(process.Wait(kWindowTimeout), 0);
+  EXPECT_EQ(setup.Exit(), 0);
 }
 
 TEST_F(SetupProcess, WithoutKeepOpenTheProgramEndsAfterTheDialogClosedFromItsFrame) {
   const std::string dist = SampleDist();
   const std::string dest = TestDir() + "Product Folder\\";
   ASSERT_NE(Start(dist + "SETUP.EXE", ""), nullptr);
-  SetText(Control(kIdDestination), dest);
-  Click(Control(kIdInstall));
-  HWND completion = WaitForCompletion();
+  setup.InstallInto(dest);
+  HWND completion = setup.WaitForCompletion();
   ASSERT_NE(completion, nullptr) << Log();
   PostMessageA(completion, WM_CLOSE, 0, 0);
-  EXPECT_EQ(process.Wait(kRunTimeout), 0);
+  EXPECT_EQ(setup.Wait(kRunTimeout), 0);
   ExpectGroupAndDesktopShortcuts(dest);
   HWND product = WaitForStandInProduct(kWindowTimeout);
   ASSERT_NE(product, nullptr);
@@ -155,14 +126,13 @@ TEST_F(SetupProcess, WithoutKeepOpenTheProgramEndsAfterTheDialogClosedFromItsFra
 
 TEST_F(SetupProcess, RunNowWithoutTheProductShowsTheSystemsTextAndKeepOpenStays) {
   ASSERT_NE(Start(DistributionWith("0\r\nD\r\n")), nullptr);
-  SetText(Control(kIdDestination), TestDir() + "Dest");
-  Click(Control(kIdInstall));
-  HWND completion = WaitForCompletion();
+  setup.InstallInto(TestDir() + "Dest");
+  HWND completion = setup.WaitForCompletion();
   ASSERT_NE(completion, nullptr) << Log();
   SetChecked(completion, kIdDesktopIcon, false);
   SetChecked(completion, kIdProgramGroup, false);
   Click(FindControl(completion, kIdFinish));
-  HWND box = WaitForMessageBox(process.Id(), kWindowTimeout);
+  HWND box = setup.WaitForMessageBox();
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(WindowText(box), "Setup");
   const std::string missing = SystemErrorText(ERROR_FILE_NOT_FOUND);
@@ -170,17 +140,16 @@ TEST_F(SetupProcess, RunNowWithoutTheProductShowsTheSystemsTextAndKeepOpenStays)
   EXPECT_EQ(MessageBoxText(box), "Error : " + missing);
   PressMessageBoxButton(box, IDOK);
   ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }, kWindowTimeout));
-  EXPECT_EQ(process.Wait(1000), -1) << "the setup window stays open with /t";
+  EXPECT_EQ(setup.Wait(1000), -1) << "the setup window stays open with /t";
   EXPECT_TRUE(IsWindowEnabled(Control(kIdInstall)));
-  EXPECT_FALSE(FileExists(folders->Desktop() + "Oxbarrow.lnk"));
+  EXPECT_FALSE(FileExists(Folders().Desktop() + "Oxbarrow.lnk"));
 }
 
 TEST_F(SetupProcess, MissingManifestShowsFileNotFoundAndLeavesTheWindowUsable) {
-  const std::string setup = CopySetupAs(TestDir(), "SETUP.EXE");
-  ASSERT_NE(Start(setup), nullptr);
-  SetText(Control(kIdDestination), TestDir() + "Dest");
-  Click(Control(kIdInstall));
-  HWND box = WaitForMessageBox(process.Id(), kWindowTimeout);
+  const std::string exe = CopySetupAs(TestDir(), "SETUP.EXE");
+  ASSERT_NE(Start(exe), nullptr);
+  setup.InstallInto(TestDir() + "Dest");
+  HWND box = setup.WaitForMessageBox();
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(WindowText(box), "Setup");
   EXPECT_EQ(MessageBoxText(box), "File not found.");
@@ -191,28 +160,24 @@ TEST_F(SetupProcess, MissingManifestShowsFileNotFoundAndLeavesTheWindowUsable) {
   EXPECT_TRUE(IsWindowEnabled(Control(kIdDestination)));
   EXPECT_TRUE(IsWindowEnabled(Control(kIdUpdate)));
   EXPECT_TRUE(IsWindowEnabled(Control(kIdExit)));
-  EXPECT_FALSE(
-      TRegistry(HKEY_LOCAL_MACHINE, KEY_READ | RegistryViewUnderTest()).OpenKey(footprint::kUninstallKey, false));
-  Click(Control(kIdExit));
-  EXPECT_EQ(process.Wait(kWindowTimeout), 0);
+  EXPECT_FALSE(Registered());
+  EXPECT_EQ(setup.Exit(), 0);
 }
 
 TEST_F(SetupProcess, AFailedCopyEndsWithTheWarningAndTheFocusOnTheLog) {
   ASSERT_NE(Start(DistributionWith("1\r\nD\r\n1 missing.txt\r\n")), nullptr);
-  SetText(Control(kIdDestination), TestDir() + "Dest");
-  Click(Control(kIdInstall));
-  HWND box = WaitForMessageBox(process.Id(), kWindowTimeout);
+  setup.InstallInto(TestDir() + "Dest");
+  HWND box = setup.WaitForMessageBox();
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(WindowText(box), "Setup");
   EXPECT_EQ(MessageBoxText(box), "Warning: an error occured during setup. Please, see the log window for details.");
-  EXPECT_EQ(SplitLines(Log()), (Lines{"Create sub-dir \"" + TestDir() + "Dest\\\" .. Ok", "copying file missing.txt .. Error",
-                                      "copying uninstall.exe .. Ok", "Done"}));
+  EXPECT_EQ(setup.LogLines(), (Lines{"Create sub-dir \"" + TestDir() + "Dest\\\" .. Ok",
+                                     "copying file missing.txt .. Error", "copying uninstall.exe .. Ok", "Done"}));
   // The bar, like the log, is brought up to date before the box.
   EXPECT_EQ(SendMessageA(Control(kIdProgress), PBM_GETPOS, 0, 0), 1);
   PressMessageBoxButton(box, IDOK);
-  ASSERT_TRUE(WaitUntil([&] { return FocusOf(form) == Control(kIdLog); }, kWindowTimeout));
-  EXPECT_FALSE(
-      TRegistry(HKEY_LOCAL_MACHINE, KEY_READ | RegistryViewUnderTest()).OpenKey(footprint::kUninstallKey, false));
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(setup.Window()) == Control(kIdLog); }, kWindowTimeout));
+  EXPECT_FALSE(Registered());
 }
 
 TEST_F(SetupProcess, ALastRunPathThatIsNotTextIsReportedAndTheDefaultKept) {
@@ -222,23 +187,22 @@ TEST_F(SetupProcess, ALastRunPathThatIsNotTextIsReportedAndTheDefaultKept) {
   DWORD number = 5;
   RegSetValueExA(key, "LastRunPath", 0, REG_DWORD, reinterpret_cast<BYTE*>(&number), sizeof number);
   RegCloseKey(key);
-  const std::string setup = CopySetupAs(TestDir(), "SETUP.EXE");
-  ASSERT_TRUE(process.Start(setup));
-  HWND box = WaitForMessageBox(process.Id(), kWindowTimeout);
+  const std::string exe = CopySetupAs(TestDir(), "SETUP.EXE");
+  ASSERT_TRUE(setup.Launch(exe, ""));
+  HWND box = setup.WaitForMessageBox();
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(MessageBoxText(box), "Invalid data type for 'LastRunPath'");
   PressMessageBoxButton(box, IDOK);
-  form = WaitForWindow(process.Id(), "TForm1", "Oxbarrow Setup", kWindowTimeout);
-  ASSERT_NE(form, nullptr);
+  ASSERT_NE(setup.WaitForSetupWindow(), nullptr);
   EXPECT_EQ(WindowText(Control(kIdDestination)), footprint::kDefaultDestination);
 }
 
 TEST_F(SetupProcess, ThePickerAsksBeforeCreatingAFolderThatDoesNotExist) {
-  const std::string setup = CopySetupAs(TestDir(), "SETUP.EXE");
-  ASSERT_NE(Start(setup), nullptr);
+  const std::string exe = CopySetupAs(TestDir(), "SETUP.EXE");
+  ASSERT_NE(Start(exe), nullptr);
   SetText(Control(kIdDestination), TestDir());
-  Click(Control(kIdDestinationBrowse));
-  HWND picker = WaitForPicker();
+  setup.Press(kIdDestinationBrowse);
+  HWND picker = setup.WaitForPicker();
   ASSERT_NE(picker, nullptr);
   SaveScreenshot(picker, "select-directory");
   // It opened at the box's folder.
@@ -247,7 +211,7 @@ TEST_F(SetupProcess, ThePickerAsksBeforeCreatingAFolderThatDoesNotExist) {
   SetText(FindControl(picker, kIdPickerName), wanted);
 
   Click(FindControl(picker, kIdPickerOk));
-  HWND question = WaitForMessageBox(process.Id(), kWindowTimeout);
+  HWND question = setup.WaitForMessageBox();
   ASSERT_NE(question, nullptr);
   EXPECT_EQ(MessageBoxText(question), "The specified directory does not exist. Create it?");
   PressMessageBoxButton(question, IDNO);
@@ -256,7 +220,7 @@ TEST_F(SetupProcess, ThePickerAsksBeforeCreatingAFolderThatDoesNotExist) {
   EXPECT_FALSE(FolderExists(wanted));
 
   Click(FindControl(picker, kIdPickerOk));
-  question = WaitForMessageBox(process.Id(), kWindowTimeout);
+  question = setup.WaitForMessageBox();
   ASSERT_NE(question, nullptr);
   PressMessageBoxButton(question, IDYES);
   ASSERT_TRUE(WaitUntil([&] { return WindowText(Control(kIdDestination)) == wanted; }, kWindowTimeout));
@@ -266,9 +230,9 @@ TEST_F(SetupProcess, ThePickerAsksBeforeCreatingAFolderThatDoesNotExist) {
 // The log has the focus after a failed run, and the user reads or edits it there.
 TEST_F(SetupProcess, KeysInTheLogAfterAFailedRunLeaveTheWindowOpen) {
   ASSERT_NE(Start(DistributionWith("1\r\nD\r\n1 missing.txt\r\n")), nullptr);
-  SetText(Control(kIdDestination), TestDir() + "Dest");
-  Click(Control(kIdInstall));
-  HWND box = WaitForMessageBox(process.Id(), kWindowTimeout);
+  const HWND form = setup.Window();
+  setup.InstallInto(TestDir() + "Dest");
+  HWND box = setup.WaitForMessageBox();
   ASSERT_NE(box, nullptr);
   PressMessageBoxButton(box, IDOK);
   const HWND log = Control(kIdLog);
@@ -281,36 +245,35 @@ TEST_F(SetupProcess, KeysInTheLogAfterAFailedRunLeaveTheWindowOpen) {
   ASSERT_TRUE(WaitUntil([&] { return Log().find('x') != std::string::npos; }, kWindowTimeout)) << Log();
   PressKeys({'Y'});
   ASSERT_TRUE(WaitUntil([&] { return Log().find('y') != std::string::npos; }, kWindowTimeout)) << Log();
-  EXPECT_EQ(process.Wait(0), -1);
+  EXPECT_EQ(setup.Wait(0), -1);
   EXPECT_TRUE(IsWindowVisible(form));
   EXPECT_EQ(FocusOf(form), log);
 
-  const size_t lines = SplitLines(Log()).size();
+  const size_t lines = setup.LogLines().size();
   PressKeys({VK_RETURN});
   PressKeys({'Z'});
   EXPECT_TRUE(WaitUntil([&] {
-    const Lines now = SplitLines(Log());
+    const Lines now = setup.LogLines();
     return now.size() == lines + 1 && now.back() == "z";
   }, kWindowTimeout)) << Log();
   PressKeys({VK_TAB});
   EXPECT_TRUE(WaitUntil([&] { return FocusOf(form) == Control(kIdInstall); }, kWindowTimeout));
-  Click(Control(kIdExit));
-  EXPECT_EQ(process.Wait(kWindowTimeout), 0);
+  EXPECT_EQ(setup.Exit(), 0);
 }
 
 // The buttons sit on the panel, not on the window itself; Enter still presses the one that
 // has the focus.
 TEST_F(SetupProcess, EnterPressesTheFocusedButton) {
   ASSERT_NE(Start(DistributionWith("0\r\nD\r\n")), nullptr);
+  const HWND form = setup.Window();
   SetText(Control(kIdDestination), TestDir() + "Dest");
   ASSERT_TRUE(BringToFront(form));
   ASSERT_TRUE(WaitUntil([&] { return FocusOf(form) == Control(kIdInstall); }, kWindowTimeout));
   PressKeys({VK_RETURN});
-  HWND completion = WaitForCompletion();
+  HWND completion = setup.WaitForCompletion();
   ASSERT_NE(completion, nullptr) << Log();
   SetChecked(completion, kIdRunNow, false);  // this distribution has no product to start
-  Click(FindControl(completion, kIdFinish));
-  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(completion); }, kWindowTimeout));
+  ASSERT_TRUE(setup.Finish(completion));
 
   ASSERT_TRUE(BringToFront(form));
   ASSERT_TRUE(WaitUntil([&] { return FocusOf(form) == Control(kIdInstall); }, kWindowTimeout));
@@ -319,7 +282,7 @@ TEST_F(SetupProcess, EnterPressesTheFocusedButton) {
     ASSERT_TRUE(WaitUntil([&] { return FocusOf(form) == Control(id); }, kWindowTimeout)) << id;
   }
   PressKeys({VK_RETURN});
-  EXPECT_EQ(process.Wait(kWindowTimeout), 0);
+  EXPECT_EQ(setup.Wait(kWindowTimeout), 0);
 }
 
 // Esc and Enter change nothing in the path box; Alt+Down opens the picker and Esc cancels it,
@@ -327,6 +290,7 @@ TEST_F(SetupProcess, EnterPressesTheFocusedButton) {
 // from the box reads it normalised.
 TEST_F(SetupProcess, KeysInThePathBox) {
   ASSERT_NE(Start(DistributionWith("0\r\nD\r\n")), nullptr);
+  const HWND form = setup.Window();
   ASSERT_TRUE(BringToFront(form));
   const HWND box = Control(kIdDestination);
   PressKeys({VK_TAB});  // from Install over Update to the box
@@ -338,7 +302,7 @@ TEST_F(SetupProcess, KeysInThePathBox) {
   PressKeys({VK_ESCAPE});
   PressKeys({VK_RETURN});
   PressKeys({VK_MENU, VK_DOWN});
-  HWND picker = WaitForPicker();
+  HWND picker = setup.WaitForPicker();
   ASSERT_NE(picker, nullptr);
   EXPECT_EQ(WindowText(FindControl(picker, kIdPickerPath)), TestDir().substr(0, 3));  // no such folder yet
   EXPECT_EQ(WindowText(box), typed);
@@ -346,7 +310,7 @@ TEST_F(SetupProcess, KeysInThePathBox) {
   PressKeys({VK_ESCAPE});
   ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(picker) && FocusOf(form) == box; }, kWindowTimeout));
   EXPECT_EQ(WindowText(box), typed);
-  EXPECT_EQ(process.Wait(0), -1);
+  EXPECT_EQ(setup.Wait(0), -1);
 
   ASSERT_TRUE(BringToFront(form));
   PressKeys({VK_TAB});
@@ -357,8 +321,8 @@ TEST_F(SetupProcess, KeysInThePathBox) {
   ASSERT_TRUE(WaitUntil([&] { return FocusOf(form) == box; }, kWindowTimeout));
   SetText(box, typed);
   PressKeys({VK_MENU, 'I'});
-  ASSERT_NE(WaitForCompletion(), nullptr) << Log();
-  EXPECT_EQ(SplitLines(Log()),
+  ASSERT_NE(setup.WaitForCompletion(), nullptr) << Log();
+  EXPECT_EQ(setup.LogLines(),
             (Lines{"Create sub-dir \"" + TestDir() + "Dest\\\" .. Ok", "copying uninstall.exe .. Ok", "Done"}));
   EXPECT_EQ(WindowText(box), TestDir() + "Dest\\");
 }
@@ -383,19 +347,21 @@ TEST_F(SetupProcess, ThePickerOpensFromTheTextAsTypedAndCancelKeepsIt) {
   };
   for (const Case& c : cases) {
     SetText(box, c.text);
-    Click(Control(kIdDestinationBrowse));
-    HWND picker = WaitForPicker();
+    setup.Press(kIdDestinationBrowse);
+    HWND picker = setup.WaitForPicker();
     ASSERT_NE(picker, nullptr) << c.text;
     EXPECT_EQ(WindowText(FindControl(picker, kIdPickerPath)), c.pickerAt) << c.text;
     EXPECT_EQ(WindowText(box), c.text);
     Click(FindControl(picker, c.confirm ? kIdPickerOk : kIdPickerCancel));
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(picker) && FocusOf(form) == box; }, kWindowTimeout)) << c.text;
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(picker) && FocusOf(setup.Window()) == box; },
+                          kWindowTimeout)) << c.text;
     EXPECT_EQ(WindowText(box), c.text);
   }
 }
 
 TEST_F(SetupProcess, MovingToAnotherProgramAndBackLeavesThePathBoxAsTyped) {
   ASSERT_NE(Start(CopySetupAs(TestDir(), "SETUP.EXE")), nullptr);
+  const HWND form = setup.Window();
   const HWND box = Control(kIdDestination);
   ASSERT_TRUE(BringToFront(form));
   PressKeys({VK_TAB});

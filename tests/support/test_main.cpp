@@ -2,9 +2,10 @@
 // is removed after a passing test and kept after a failing one, for a look at what was left.
 #include <gtest/gtest.h>
 
-#include "test_support.h"
+#include <windows.h>
 
-void SetTestDir(const std::string& dir);
+#include "files.h"
+#include "test_folder.h"
 
 namespace {
 class FreshFolderPerTest : public testing::EmptyTestEventListener {

@@ -9,11 +9,11 @@
 #include "rtl/registry.h"
 #include "test_support.h"
 #include "product_files.h"
+#include "uninstall_driver.h"
 
 namespace {
 
-constexpr DWORD kWindowTimeout = 30000;
-using Results = std::vector<std::string>;
+using Results = Lines;
 
 class UninstallProcess : public testing::Test {
 protected:
@@ -26,34 +26,19 @@ protected:
     CreateDirectoryA(product.c_str(), nullptr);
   }
   void TearDown() override {
-    process.Kill();
+    uninstaller.Kill();
     folders.reset();
   }
   // Starts the uninstaller with the given temporary folder; the window, or nullptr.
   HWND Start(const std::string& temporaryFolder) {
-    const std::string exe = CopySetupAs(product, footprint::kUninstallerExe);
-    RedirectedTemporaryFolder redirected(temporaryFolder);  // inherited by the child
-    EXPECT_TRUE(process.Start(exe));
-    window = WaitForWindow(process.Id(), "TUninstDlg", "UnInstall", kWindowTimeout);
-    EXPECT_NE(window, nullptr);
-    return window;
+    return uninstaller.Start(CopySetupAs(product, footprint::kUninstallerExe), temporaryFolder);
   }
-  HWND Control(int id) { return FindControl(window, id); }
-  bool Shown(int id) { return IsWindowVisible(Control(id)) != FALSE; }
-  // Presses Start and waits for the run to end; the four result texts.
-  Results RunRemoval() {
-    Click(Control(kIdStart));
-    EXPECT_TRUE(WaitUntil([&] { return Shown(kIdClose); }, kWindowTimeout));
-    Results results;
-    for (int id = kIdItem1Result; id <= kIdItem4Result; ++id) results.push_back(WindowText(Control(id)));
-    return results;
-  }
+  bool Shown(int id) { return uninstaller.Shown(id); }
   bool ScriptLeft() { return FileExists(temp + footprint::kSelfRemovalScript); }
 
   std::unique_ptr<RedirectedShellFolders> folders;
   std::string temp, product;
-  ChildProcess process;
-  HWND window = nullptr;
+  UninstallDriver uninstaller;
 };
 
 TEST_F(UninstallProcess, WithNothingInstalledItRemovesItselfAndTheFolder) {
@@ -61,12 +46,11 @@ TEST_F(UninstallProcess, WithNothingInstalledItRemovesItselfAndTheFolder) {
   EXPECT_TRUE(Shown(kIdStart));
   EXPECT_TRUE(Shown(kIdCancel));
   EXPECT_FALSE(Shown(kIdClose));
-  EXPECT_EQ(RunRemoval(), (Results{"Skip (group is absent)", "Skip (icon is absent)", "Ok", "Ok"}));
+  EXPECT_EQ(uninstaller.RunRemoval(), (Results{"Skip (group is absent)", "Skip (icon is absent)", "Ok", "Ok"}));
   EXPECT_FALSE(Shown(kIdStart));
   EXPECT_FALSE(Shown(kIdCancel));
-  SaveScreenshot(window, "uninstall-nothing-installed");
-  Click(Control(kIdClose));
-  EXPECT_EQ(process.Wait(kWindowTimeout), 0);
+  SaveScreenshot(uninstaller.Window(), "uninstall-nothing-installed");
+  EXPECT_EQ(uninstaller.Close(), 0);
   EXPECT_TRUE(WaitUntil([&] { return !FolderExists(product); }, kWindowTimeout));
   EXPECT_TRUE(WaitUntil([&] { return !ScriptLeft(); }, kWindowTimeout));
 }
@@ -80,15 +64,11 @@ TEST_F(UninstallProcess, ShellFoldersThatCannotBeFoundAreSkipped) {
   WriteFileBytes(decoyGroup + "Oxbarrow.lnk", "mine");
   WriteFileBytes(TestDir() + "Oxbarrow.lnk", "mine");
   const std::string exe = CopySetupAs(product, footprint::kUninstallerExe);
-  RedirectedTemporaryFolder redirected(temp);
-  ASSERT_TRUE(process.Start(exe, "", TestDir()));
-  window = WaitForWindow(process.Id(), "TUninstDlg", "UnInstall", kWindowTimeout);
-  ASSERT_NE(window, nullptr);
-  EXPECT_EQ(RunRemoval(), (Results{"Skip (group is absent)", "Skip (icon is absent)", "Ok", "Ok"}));
+  ASSERT_NE(uninstaller.Start(exe, temp, TestDir()), nullptr);
+  EXPECT_EQ(uninstaller.RunRemoval(), (Results{"Skip (group is absent)", "Skip (icon is absent)", "Ok", "Ok"}));
   EXPECT_TRUE(FileExists(decoyGroup + "Oxbarrow.lnk"));
   EXPECT_TRUE(FileExists(TestDir() + "Oxbarrow.lnk"));
-  Click(Control(kIdClose));
-  EXPECT_EQ(process.Wait(kWindowTimeout), 0);
+  EXPECT_EQ(uninstaller.Close(), 0);
   EXPECT_TRUE(WaitUntil([&] { return !FolderExists(product); }, kWindowTimeout));
 }
 
@@ -101,9 +81,8 @@ TEST_F(UninstallProcess, AFolderNamedOutsideAsciiIsRemovedAfterClose) {
     ASSERT_TRUE(CreateDirectoryA(product.c_str(), nullptr));
     WriteProductFolder(product);
     ASSERT_NE(Start(temp), nullptr);
-    EXPECT_EQ(RunRemoval(), (Results{"Skip (group is absent)", "Skip (icon is absent)", "Ok", "Ok"}));
-    Click(Control(kIdClose));
-    EXPECT_EQ(process.Wait(kWindowTimeout), 0);
+    EXPECT_EQ(uninstaller.RunRemoval(), (Results{"Skip (group is absent)", "Skip (icon is absent)", "Ok", "Ok"}));
+    EXPECT_EQ(uninstaller.Close(), 0);
     EXPECT_TRUE(WaitUntil([&] { return !FolderExists(product); }, kWindowTimeout));
     EXPECT_TRUE(WaitUntil([&] { return !ScriptLeft(); }, kWindowTimeout));
   }
@@ -114,10 +93,9 @@ TEST_F(UninstallProcess, AReadOnlyFileWarnsAndClosingLeavesTheUninstaller) {
   SetFileAttributesA((product + "Samples\\postman.exe").c_str(), FILE_ATTRIBUTE_READONLY);
   WriteFileBytes(product + "my-hosts.lst", "mine");
   ASSERT_NE(Start(temp), nullptr);
-  EXPECT_EQ(RunRemoval().back(), "Warning : Cannot delete some files");
-  SaveScreenshot(window, "uninstall-warning");
-  Click(Control(kIdClose));
-  EXPECT_EQ(process.Wait(kWindowTimeout), 0);
+  EXPECT_EQ(uninstaller.RunRemoval().back(), "Warning : Cannot delete some files");
+  SaveScreenshot(uninstaller.Window(), "uninstall-warning");
+  EXPECT_EQ(uninstaller.Close(), 0);
   Sleep(1000);
   EXPECT_FALSE(ScriptLeft());
   EXPECT_TRUE(FileExists(product + "UnInstal.exe"));
@@ -129,9 +107,9 @@ TEST_F(UninstallProcess, AReadOnlyFileWarnsAndClosingLeavesTheUninstaller) {
 TEST_F(UninstallProcess, CancelEndsWithoutRemovingAnything) {
   WriteProductFolder(product);
   ASSERT_NE(Start(temp), nullptr);
-  SaveScreenshot(window, "uninstall-window");
-  Click(Control(kIdCancel));
-  EXPECT_EQ(process.Wait(kWindowTimeout), 0);
+  SaveScreenshot(uninstaller.Window(), "uninstall-window");
+  uninstaller.Press(kIdCancel);
+  EXPECT_EQ(uninstaller.Wait(kWindowTimeout), 0);
   Sleep(500);
   EXPECT_FALSE(ScriptLeft());
   EXPECT_TRUE(FileExists(product + "UnInstal.exe"));
@@ -140,27 +118,28 @@ TEST_F(UninstallProcess, CancelEndsWithoutRemovingAnything) {
 
 TEST_F(UninstallProcess, AScriptThatCannotBeWrittenIsReportedAndTheWindowStays) {
   ASSERT_NE(Start(TestDir() + "no temp\\"), nullptr);
-  EXPECT_EQ(RunRemoval().back(), "Ok");
-  Click(Control(kIdClose));
-  HWND box = WaitForMessageBox(process.Id(), kWindowTimeout);
+  EXPECT_EQ(uninstaller.RunRemoval().back(), "Ok");
+  uninstaller.Press(kIdClose);
+  HWND box = WaitForMessageBox(uninstaller.Id(), kWindowTimeout);
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(WindowText(box), "Uninstal");
   EXPECT_EQ(MessageBoxText(box), "Invalid filename.");
   PressMessageBoxButton(box, IDOK);
   Sleep(500);
-  EXPECT_TRUE(IsWindowVisible(window));
-  EXPECT_EQ(process.Wait(0), -1);
+  EXPECT_TRUE(IsWindowVisible(uninstaller.Window()));
+  EXPECT_EQ(uninstaller.Wait(0), -1);
   EXPECT_TRUE(FileExists(product + "UnInstal.exe"));
 }
 
 TEST_F(UninstallProcess, LoggingOffAfterACompleteRemovalStartsTheScriptToo) {
   ASSERT_NE(Start(temp), nullptr);
-  EXPECT_EQ(RunRemoval().back(), "Ok");
+  EXPECT_EQ(uninstaller.RunRemoval().back(), "Ok");
   DWORD_PTR answer = 0;
-  ASSERT_TRUE(SendMessageTimeoutA(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 10000, &answer));
+  ASSERT_TRUE(SendMessageTimeoutA(uninstaller.Window(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 10000,
+                                  &answer));
   EXPECT_EQ(answer, static_cast<DWORD_PTR>(TRUE));
   EXPECT_TRUE(ScriptLeft());  // it waits for the uninstaller to end
-  process.Kill();
+  uninstaller.Kill();
   EXPECT_TRUE(WaitUntil([&] { return !FolderExists(product); }, kWindowTimeout));
   EXPECT_TRUE(WaitUntil([&] { return !ScriptLeft(); }, kWindowTimeout));
 }

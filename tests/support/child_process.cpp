@@ -1,0 +1,44 @@
+#include "child_process.h"
+
+ChildProcess::~ChildProcess() { Release(); }
+
+void ChildProcess::Release() {
+  if (process_.Valid() && WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT) Kill();
+  process_.Reset();
+  thread_.Reset();
+  id_ = 0;
+}
+
+bool ChildProcess::Launch(std::string commandLine, const std::string& folder) {
+  Release();  // a process started earlier by this object, which a test may start again
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info = {};
+  if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      folder.empty() ? nullptr : folder.c_str(), &startup, &info))
+    return false;
+  process_.Reset(info.hProcess);
+  thread_.Reset(info.hThread);
+  id_ = info.dwProcessId;
+  return true;
+}
+
+bool ChildProcess::Start(const std::string& exe, const std::string& arguments, const std::string& folder) {
+  std::string commandLine = "\"" + exe + "\"";
+  if (!arguments.empty()) commandLine += " " + arguments;
+  return Launch(commandLine, folder);
+}
+
+bool ChildProcess::StartCommandLine(const std::string& commandLine) { return Launch(commandLine, std::string()); }
+
+int ChildProcess::Wait(DWORD milliseconds) {
+  if (WaitForSingleObject(process_.Get(), milliseconds) != WAIT_OBJECT_0) return -1;
+  DWORD code = 0;
+  GetExitCodeProcess(process_.Get(), &code);
+  return static_cast<int>(code);
+}
+
+void ChildProcess::Kill() {
+  TerminateProcess(process_.Get(), 9);
+  WaitForSingleObject(process_.Get(), 5000);
+}

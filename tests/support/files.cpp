@@ -1,0 +1,112 @@
+#include "files.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "rtl/scoped.h"
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+  const ScopedHandle file(
+      CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(file.Valid()) << "cannot create " << path << " error " << GetLastError();
+  DWORD written = 0;
+  WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  ASSERT_EQ(written, bytes.size());
+}
+
+std::string ReadFileBytes(const std::string& path) {
+  const ScopedHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.Valid()) return std::string();
+  std::string bytes(GetFileSize(file.Get(), nullptr), '\0');
+  DWORD got = 0;
+  ReadFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+  bytes.resize(got);
+  return bytes;
+}
+
+bool FileExists(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool FolderExists(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool IsReadOnlyFile(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+namespace {
+bool IsDotEntry(const WIN32_FIND_DATAA& item) {
+  const std::string name = item.cFileName;
+  return name == "." || name == "..";
+}
+
+bool IsFolderEntry(const WIN32_FIND_DATAA& item) { return (item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+}  // namespace
+
+void RemoveTree(const std::string& path) {
+  std::string folder = path;
+  if (!folder.empty() && folder.back() == '\\') folder.pop_back();
+  Listing listing(folder + "\\*");
+  for (bool more = listing.HasItem(); more; more = listing.Next()) {
+    const WIN32_FIND_DATAA& item = listing.Item();
+    if (IsDotEntry(item)) continue;
+    const std::string full = folder + "\\" + item.cFileName;
+    SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (IsFolderEntry(item))
+      RemoveTree(full);
+    else
+      DeleteFileA(full.c_str());
+  }
+  SetFileAttributesA(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
+  RemoveDirectoryA(folder.c_str());
+}
+
+void CopyTree(const std::string& from, const std::string& to) {
+  CreateDirectoryA(to.c_str(), nullptr);
+  Listing listing(from + "\\*");
+  for (bool more = listing.HasItem(); more; more = listing.Next()) {
+    const WIN32_FIND_DATAA& item = listing.Item();
+    if (IsDotEntry(item)) continue;
+    const std::string name = item.cFileName;
+    if (IsFolderEntry(item))
+      CopyTree(from + "\\" + name, to + "\\" + name);
+    else
+      CopyFileA((from + "\\" + name).c_str(), (to + "\\" + name).c_str(), FALSE);
+  }
+}
+
+std::vector<std::string> FilesOfTree(const std::string& folder) {
+  std::vector<std::string> files;
+  Listing listing(folder + "*");
+  for (bool more = listing.HasItem(); more; more = listing.Next()) {
+    const WIN32_FIND_DATAA& item = listing.Item();
+    if (IsDotEntry(item)) continue;
+    const std::string name = item.cFileName;
+    if (IsFolderEntry(item)) {
+      for (std::string& file : FilesOfTree(folder + name + "\\")) files.push_back(std::move(file));
+    } else {
+      files.push_back(folder + name);
+    }
+  }
+  return files;
+}
+
+std::string UnixPathOf(const std::string& path) {
+  using UnixFileName = char*(CDECL*)(LPCWSTR);
+  const auto convert = reinterpret_cast<UnixFileName>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  if (convert == nullptr) return std::string();
+  const std::wstring wide(path.begin(), path.end());
+  char* converted = convert(wide.c_str());
+  if (converted == nullptr) return std::string();
+  std::string result = converted;
+  HeapFree(GetProcessHeap(), 0, converted);
+  return result;
+}

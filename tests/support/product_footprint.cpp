@@ -1,0 +1,23 @@
+#include "product_footprint.h"
+
+#include <windows.h>
+#include <objbase.h>
+
+#include "footprint.h"
+#include "registry_views.h"
+#include "rtl/registry.h"
+
+namespace {
+void DeleteProductKeys() {
+  DeleteKeyInBothViews(HKEY_LOCAL_MACHINE, footprint::kUninstallKey);
+  TRegistry(HKEY_CURRENT_USER).DeleteKey(footprint::kSettingsKey);
+}
+}  // namespace
+
+IsolatedFootprint::ClearedKeys::ClearedKeys() { DeleteProductKeys(); }
+
+IsolatedFootprint::ClearedKeys::~ClearedKeys() { DeleteProductKeys(); }
+
+IsolatedFootprint::ComApartment::ComApartment() { CoInitialize(nullptr); }
+
+IsolatedFootprint::ComApartment::~ComApartment() { CoUninitialize(); }

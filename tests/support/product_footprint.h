@@ -1,0 +1,30 @@
+// What the product leaves on the machine, kept to the test: the uninstall entry and the
+// product's settings are cleared before and after, the shell folders point into the test's
+// folder, and the component object system is ready for reading the shortcuts.
+#pragma once
+#include <string>
+
+#include "shell_folders.h"
+
+class IsolatedFootprint {
+public:
+  explicit IsolatedFootprint(const std::string& root) : folders_(root) {}
+  IsolatedFootprint(const IsolatedFootprint&) = delete;
+  IsolatedFootprint& operator=(const IsolatedFootprint&) = delete;
+  RedirectedShellFolders& Folders() { return folders_; }
+
+private:
+  // The product's keys, deleted when it comes and when it goes.
+  struct ClearedKeys {
+    ClearedKeys();
+    ~ClearedKeys();
+  };
+  struct ComApartment {
+    ComApartment();
+    ~ComApartment();
+  };
+  // Made in this order, undone in the reverse one.
+  ClearedKeys keys_;
+  ComApartment com_;
+  RedirectedShellFolders folders_;
+};

@@ -1,0 +1,50 @@
+#include "screenshots.h"
+
+#include "files.h"
+#include "program_under_test.h"
+#include "rtl/scoped.h"
+
+void SaveScreenshot(HWND window, const std::string& name) {
+  Sleep(500);  // let the window finish painting
+  RECT rect, screenRect = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  GetWindowRect(window, &rect);
+  IntersectRect(&rect, &rect, &screenRect);  // a maximised window's frame lies off the screen
+  const int width = rect.right - rect.left;
+  const int height = rect.bottom - rect.top;
+  const ScopedWindowDC screen(nullptr);
+  const ScopedMemoryDC memory(screen.Get());
+  const ScopedGdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(screen.Get(), width, height));
+  {
+    const ScopedSelectObject selected(memory.Get(), bitmap.Get());
+    BitBlt(memory.Get(), 0, 0, width, height, screen.Get(), rect.left, rect.top, SRCCOPY);
+  }
+
+  BITMAPINFOHEADER header = {};
+  header.biSize = sizeof header;
+  header.biWidth = width;
+  header.biHeight = height;
+  header.biPlanes = 1;
+  header.biBitCount = 24;
+  header.biCompression = BI_RGB;
+  const DWORD stride = ((width * 3) + 3) & ~3u;
+  std::string pixels(stride * height, '\0');
+  GetDIBits(screen.Get(), bitmap.Get(), 0, height, pixels.data(), reinterpret_cast<BITMAPINFO*>(&header),
+            DIB_RGB_COLORS);
+
+  BITMAPFILEHEADER file = {};
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof file + sizeof header;
+  file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
+  std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
+  bytes.append(reinterpret_cast<const char*>(&header), sizeof header);
+  bytes += pixels;
+  std::string folder = BuildDir() + "screenshots\\";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string otherBuild = OtherBuildUnderTest();
+  if (!otherBuild.empty()) {
+    // A run against another build's SETUP.EXE keeps its pictures apart, under that build's name.
+    folder += otherBuild + "\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+  }
+  WriteFileBytes(folder + name + ".bmp", bytes);
+}

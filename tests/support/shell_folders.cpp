@@ -1,0 +1,68 @@
+#include "shell_folders.h"
+
+#include <windows.h>
+
+#include "rtl/scoped.h"
+
+namespace {
+const char kShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+
+// The shell keeps the folders twice: "User Shell Folders" holds what the user chose and
+// "Shell Folders" what the shell last resolved, which it rewrites from the former whenever
+// it resolves a folder (as writing a shortcut does). Both are redirected, so the rewrite
+// keeps the test's folders.
+constexpr const char* kUserShellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+
+// The values redirected, with the Start menu that holds Programs: Wine's menu builder takes
+// only shortcuts under the Start menu or the desktop.
+constexpr const char* kRedirectedValues[3] = {"Desktop", "Programs", "Start Menu"};
+
+std::string ReadShellFolder(const char* keyName, const char* name) {
+  char value[MAX_PATH] = {};
+  DWORD size = sizeof value;
+  HKEY opened;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, keyName, 0, KEY_READ, &opened) == ERROR_SUCCESS) {
+    const ScopedRegKey key(opened);
+    RegQueryValueExA(key.Get(), name, nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size);
+  }
+  return value;
+}
+
+void WriteShellFolder(const char* keyName, const char* name, const std::string& value) {
+  HKEY opened;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, keyName, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &opened, nullptr) ==
+      ERROR_SUCCESS) {
+    const ScopedRegKey key(opened);
+    // The user's values may name variables (%USERPROFILE%\Desktop); ours need none, and
+    // the old ones go back as they were.
+    RegSetValueExA(key.Get(), name, 0, keyName == kUserShellFolders ? REG_EXPAND_SZ : REG_SZ,
+                   reinterpret_cast<const BYTE*>(value.c_str()), static_cast<DWORD>(value.size() + 1));
+  }
+}
+}  // namespace
+
+RedirectedShellFolders::RedirectedShellFolders(const std::string& root)
+    : desktop_(root + "Desktop\\"), programs_(root + "Start Menu\\Programs\\") {
+  CreateDirectoryA(desktop_.c_str(), nullptr);
+  CreateDirectoryA((root + "Start Menu").c_str(), nullptr);
+  CreateDirectoryA(programs_.c_str(), nullptr);
+  const std::string folders[3] = {desktop_, programs_, root + "Start Menu\\"};
+  for (int k = 0; k < 2; ++k) {
+    const char* keyName = k == 0 ? kShellFolders : kUserShellFolders;
+    for (int v = 0; v < 3; ++v) {
+      old_[k][v] = ReadShellFolder(keyName, kRedirectedValues[v]);
+      WriteShellFolder(keyName, kRedirectedValues[v], folders[v].substr(0, folders[v].size() - 1));
+    }
+  }
+}
+
+RedirectedShellFolders::~RedirectedShellFolders() {
+  for (int k = 0; k < 2; ++k)
+    for (int v = 0; v < 3; ++v)
+      WriteShellFolder(k == 0 ? kShellFolders : kUserShellFolders, kRedirectedValues[v], old_[k][v]);
+}
+
+void RedirectedShellFolders::MakeUnfindable() {
+  for (const char* keyName : {kShellFolders, kUserShellFolders})
+    for (const char* name : {"Desktop", "Programs"}) WriteShellFolder(keyName, name, "");
+}
