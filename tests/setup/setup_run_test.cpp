@@ -181,6 +181,7 @@ TEST_F(SetupRunTest, PathBoxGetsItsTrailingBackslashAndAnEmptyBoxIsNormalisedFir
 
   // An empty box stands for what leaving it empty gives.
   const std::string fallback = footprint::kFallbackDestination;
+  ClearFolder(fallback, true);  // what an earlier, interrupted run may have left
   ASSERT_FALSE(FolderExists(fallback));
   host.destination = "";
   Run(SetupMode::Install);
