@@ -11,7 +11,6 @@ constexpr char kCtrlZ = 0x1A;
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 constexpr size_t kMaxNumberLength = 32;
-constexpr size_t kMaxPathLength = 255;
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -125,7 +124,7 @@ bool ManifestParser::NextEntry(ManifestEntry& entry) {
     std::string line = TrimControls(ReadLine());
     if (line.empty()) continue;
     entry.kind = line[0];
-    entry.path = line.size() > 2 ? line.substr(2, kMaxPathLength) : std::string();
+    entry.path = line.size() > 2 ? line.substr(2, kMaxEntryPathLength) : std::string();
     return true;
   }
   return false;

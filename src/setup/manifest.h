@@ -25,6 +25,9 @@ private:
   std::string_view bytes_;
 };
 
+// An entry's relative path is cut to this many characters.
+inline constexpr size_t kMaxEntryPathLength = 255;
+
 struct ManifestEntry {
   char kind = 0;     // 'D' folder, '0' user-owned file, '1' program file; others are ignored
   std::string path;  // relative to the source and the destination folder, at most 255 chars

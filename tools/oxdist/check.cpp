@@ -20,10 +20,9 @@
 
 namespace {
 
-constexpr char kManifest[] = "setup.ini";
-constexpr char kSetupExe[] = "SETUP.EXE";
+constexpr const char* kManifest = footprint::kManifestName;
+constexpr const char* kSetupExe = footprint::kSetupExeName;
 constexpr char kCtrlZ = 0x1A;
-constexpr size_t kMaxPath = 255;
 
 std::string Quoted(std::string_view ansi) { return "\"" + ShowAnsi(ansi) + "\""; }
 
@@ -32,13 +31,6 @@ const TreeItem* FindTopLevel(const std::vector<TreeItem>& tree, std::string_view
   for (const TreeItem& item : tree)
     if (item.name.find('\\') == std::string::npos && FoldCase(item.name) == FoldCase(name)) return &item;
   return nullptr;
-}
-
-std::string Normalized(std::string_view path) {
-  std::string normalized(path);
-  for (char& c : normalized)
-    if (c == '/') c = '\\';
-  return normalized;
 }
 
 // The manifest's lines as the installer splits them (a CR, or CR LF, ends one), up to the
@@ -169,7 +161,7 @@ private:
       Warning(line, std::string("no blank after the kind: SETUP.EXE skips '") + ShowAnsi(raw.substr(1, 1)) +
                         "' and reads the path " + Quoted(entry.path));
     const size_t length = raw.size() > 2 ? raw.size() - 2 : 0;
-    if (length > kMaxPath) {
+    if (length > kMaxEntryPathLength) {
       Error(line, "the path has " + std::to_string(length) + " characters: SETUP.EXE reads only the first 255");
       return;
     }
@@ -186,7 +178,7 @@ private:
       return;
     }
     const bool folder = entry.kind == 'D';
-    const std::string path = Normalized(entry.path);
+    const std::string path = WithBackslashes(entry.path);
     const std::string folded = FoldCase(path);
     auto [seen, added] = (folder ? folders_ : files_).emplace(folded, SeenEntry{line, entry.path});
     if (!added) {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "footprint.h"
+
 namespace {
 
-constexpr char kManifest[] = "setup.ini";
+constexpr const char* kManifest = footprint::kManifestName;
 
 const char* SeverityWord(Severity severity) {
   switch (severity) {

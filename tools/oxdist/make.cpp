@@ -5,18 +5,20 @@
 
 #include "check.h"
 #include "code_page.h"
+#include "footprint.h"
 #include "product_tree.h"
+#include "rtl/strings.h"
+#include "setup/manifest.h"
 #include "signing.h"
 #include "wildcard.h"
 
 namespace {
 
-constexpr char kManifest[] = "setup.ini";
-constexpr char kSetupExe[] = "SETUP.EXE";
-constexpr size_t kMaxPath = 255;
+constexpr const char* kManifest = footprint::kManifestName;
+constexpr const char* kSetupExe = footprint::kSetupExeName;
 
 bool IsUserOwned(const std::string& name, const std::vector<std::string>& masks) {
-  const std::string fileName = name.substr(name.rfind('\\') + 1);
+  const std::string fileName = ExtractFileName(name);
   for (const std::string& mask : masks) {
     const bool wholePath = mask.find('\\') != std::string::npos;
     if (MatchesMask(wholePath ? name : fileName, mask)) return true;
@@ -27,7 +29,7 @@ bool IsUserOwned(const std::string& name, const std::vector<std::string>& masks)
 // Faults of the tree that would give a broken distribution; reported under the tree's names.
 void CheckProductTree(const std::vector<TreeItem>& tree, Report& report) {
   for (const TreeItem& item : tree) {
-    if (item.name.size() > kMaxPath)
+    if (item.name.size() > kMaxEntryPathLength)
       report.Error(item.shown, 0,
                    "the path has " + std::to_string(item.name.size()) + " characters: setup.ini holds at most 255");
     const std::string folded = FoldCase(item.name);
@@ -94,9 +96,7 @@ Report MakeDistribution(const std::filesystem::path& product, const std::filesys
       report.Error(mask, 0, "the ANSI code page (Windows-1252) cannot hold this mask");
       return report;
     }
-    for (char& c : ansi)
-      if (c == '/') c = '\\';
-    masks.push_back(ansi);
+    masks.push_back(WithBackslashes(ansi));
   }
   std::vector<TreeItem> tree;
   if (!ListTree(product, report, tree)) return report;

@@ -107,3 +107,9 @@ bool TreeOrder(std::string_view a, std::string_view b) {
   }
   return a.empty() && !b.empty();
 }
+
+std::string WithBackslashes(std::string_view path) {
+  std::string result(path);
+  std::replace(result.begin(), result.end(), '/', '\\');
+  return result;
+}

@@ -8,6 +8,9 @@
 
 #include "diagnostics.h"
 
+// A relative path with Windows separators (a slash becomes a backslash).
+std::string WithBackslashes(std::string_view path);
+
 namespace fs = std::filesystem;
 
 struct TreeItem {
