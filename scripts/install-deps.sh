@@ -9,6 +9,7 @@ packages=(
   wine64
   fonts-wine xvfb xauth imagemagick
   openssl osslsigncode
+  wixl msitools
   googletest
   clang libclang-rt-dev
 )

@@ -6,6 +6,7 @@
 namespace footprint {
 
 inline constexpr char kProductName[] = "Oxbarrow";
+inline constexpr char kPublisher[] = "Ambergrove";  // as the version resource and the package's entry name it
 inline constexpr char kProductExe[] = "Oxbarrow.exe";
 inline constexpr char kUninstallerExe[] = "UnInstal.exe";
 inline constexpr char kSetupExeName[] = "SETUP.EXE";  // the name that selects the setup role

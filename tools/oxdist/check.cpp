@@ -266,26 +266,30 @@ void CheckSetupProgram(const std::filesystem::path& dist, const TreeItem* item, 
     report.Error(item->shown, 0, "not a program for x86 Windows (machine 0x" + machine.str() + ")");
     return;
   }
-  if (!image.hasSignature) return;
-  const SignatureCheck signature = VerifySignature(file, options.caFile);
-  switch (signature.outcome) {
-    case SignatureCheck::kVerified:
-      report.Note(item->shown, 0, "signed by " + signature.signer + "; the signature verifies");
-      break;
-    case SignatureCheck::kUntrusted:
-      report.Warning(item->shown, 0, "signed by " + signature.signer + ", but the signer is not trusted here (" +
-                                         signature.reason + "); name the issuer's certificates with --ca FILE");
-      break;
-    case SignatureCheck::kBroken:
-      report.Error(item->shown, 0, "the signature does not verify: " + signature.reason);
-      break;
-    default:
-      report.Note(item->shown, 0, "signed; the signature was not checked: " + signature.reason);
-      break;
-  }
+  if (image.hasSignature) ReportSignature(file, item->shown, options.caFile, report);
 }
 
 }  // namespace
+
+void ReportSignature(const std::filesystem::path& file, const std::string& shown, const std::string& caFile,
+                     Report& report) {
+  const SignatureCheck signature = VerifySignature(file, caFile);
+  switch (signature.outcome) {
+    case SignatureCheck::kVerified:
+      report.Note(shown, 0, "signed by " + signature.signer + "; the signature verifies");
+      break;
+    case SignatureCheck::kUntrusted:
+      report.Warning(shown, 0, "signed by " + signature.signer + ", but the signer is not trusted here (" +
+                                   signature.reason + "); name the issuer's certificates with --ca FILE");
+      break;
+    case SignatureCheck::kBroken:
+      report.Error(shown, 0, "the signature does not verify: " + signature.reason);
+      break;
+    default:
+      report.Note(shown, 0, "signed; the signature was not checked: " + signature.reason);
+      break;
+  }
+}
 
 Report CheckDistribution(const std::filesystem::path& dist, const CheckOptions& options) {
   Report report;

@@ -11,3 +11,7 @@ struct CheckOptions {
 };
 
 Report CheckDistribution(const std::filesystem::path& dist, const CheckOptions& options);
+
+// The verdict on a signed file's signature (SETUP.EXE, a package), reported under its shown name.
+void ReportSignature(const std::filesystem::path& file, const std::string& shown, const std::string& caFile,
+                     Report& report);

@@ -8,6 +8,7 @@
 #include "check.h"
 #include "code_page.h"
 #include "make.h"
+#include "msi_package.h"
 #include "product_tree.h"
 
 namespace {
@@ -20,6 +21,8 @@ constexpr char kUsage[] =
     "              [--sign PFX --password-file FILE [--ca CERTS.pem]]\n"
     "  oxdist check DIST_DIR [--strict] [--ca CERTS.pem]\n"
     "  oxdist sign DIST_DIR PFX --password-file FILE [--ca CERTS.pem]\n"
+    "  oxdist msi DIST_DIR OUT.msi --version X.Y.Z [--sign PFX --password-file FILE [--ca CERTS.pem]]\n"
+    "  oxdist check PACKAGE.msi [--strict] [--ca CERTS.pem]\n"
     "exit status: 0 no error (with --strict: no warning either), 1 warnings under --strict, 2 errors\n";
 constexpr int kUsageStatus = 2;
 
@@ -39,7 +42,7 @@ fs::path DefaultSetup(const std::string& programPath) {
 struct Arguments {
   std::vector<std::string> positional;
   std::vector<std::string> userOwned;
-  std::string setup, pkcs12, passwordFile, caFile;
+  std::string setup, pkcs12, passwordFile, caFile, version;
   bool strict = false;
 };
 
@@ -66,6 +69,8 @@ bool Parse(const std::vector<std::string>& args, Arguments& arguments, std::stri
       ok = value(arguments.passwordFile);
     } else if (argument == "--ca") {
       ok = value(arguments.caFile);
+    } else if (argument == "--version") {
+      ok = value(arguments.version);
     } else if (argument.size() > 1 && argument[0] == '-') {
       problem = "unknown option " + std::string(argument);
       return false;
@@ -97,6 +102,7 @@ int Run(const std::vector<std::string>& args) {
 
   if (command == "check") {
     if (folders.size() != 1) return Usage("check takes one folder");
+    if (IsPackageFile(folders[0])) return Finish(CheckPackage(folders[0], arguments.caFile), arguments.strict);
     return Finish(CheckDistribution(folders[0], CheckOptions{arguments.caFile}), arguments.strict);
   }
   if (command == "make") {
@@ -118,6 +124,15 @@ int Run(const std::vector<std::string>& args) {
     if (!SignDistribution(folders[0], folders[1], PathFromUtf8(arguments.passwordFile), report))
       return Finish(report, arguments.strict);
     return Finish(CheckDistribution(folders[0], CheckOptions{arguments.caFile}), arguments.strict);
+  }
+  if (command == "msi") {
+    if (folders.size() != 2) return Usage("msi takes a distribution folder and the package's file");
+    if (arguments.version.empty()) return Usage("msi needs --version X.Y.Z");
+    if (arguments.pkcs12.empty() != arguments.passwordFile.empty())
+      return Usage("--sign and --password-file go together");
+    const PackageOptions options{arguments.version, PathFromUtf8(arguments.pkcs12),
+                                 PathFromUtf8(arguments.passwordFile), arguments.caFile};
+    return Finish(MakePackage(folders[0], folders[1], options), arguments.strict);
   }
   return Usage("unknown command " + std::string(command));
 }
