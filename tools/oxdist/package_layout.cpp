@@ -33,11 +33,11 @@ public:
   PackageFolder& Folder(const std::string& path) {
     const std::string folded = FoldCase(path);
     if (auto found = folders_.find(folded); found != folders_.end()) return layout_.folders[found->second];
-    if (!path.empty()) Folder(ParentOf(path));
+    // Spelled below its parent as the parent was first met.
     PackageFolder folder;
-    folder.path = path;
+    if (!path.empty()) folder.parent = Folder(ParentOf(path)).path;
     folder.name = NameOf(path);
-    folder.parent = ParentOf(path);
+    folder.path = path.empty() ? path : Join(folder.parent, folder.name);
     folder.permanent = !UninstallerRemovesFolder(path);
     folders_.emplace(folded, layout_.folders.size());
     layout_.folders.push_back(folder);
