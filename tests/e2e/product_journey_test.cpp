@@ -28,31 +28,6 @@ void ExpectLines(const Lines& actual, const Lines& expected) {
   for (size_t i = 0; i < actual.size() && i < expected.size(); ++i) EXPECT_EQ(actual[i], expected[i]) << "line " << i + 1;
 }
 
-// Runs a console program of the system with its output going to the file; its exit code,
-// or -1 when it did not start or end.
-int RunWithOutputTo(const std::string& commandLine, const std::string& outputFile) {
-  PROCESS_INFORMATION info = {};
-  {
-    SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
-    const ScopedHandle output(CreateFileA(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
-                                          CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!output.Valid()) return -1;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = output.Get();
-    startup.hStdError = output.Get();
-    std::string line = commandLine;
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
-                        &info))
-      return -1;
-  }
-  const ScopedHandle process(info.hProcess), thread(info.hThread);
-  DWORD code = static_cast<DWORD>(-1);
-  if (WaitForSingleObject(process.Get(), kWindowTimeout) == WAIT_OBJECT_0) GetExitCodeProcess(process.Get(), &code);
-  return static_cast<int>(code);
-}
-
 // Whether a process of that file name runs in this prefix.
 bool ProcessRuns(const char* exeName) {
   const ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));

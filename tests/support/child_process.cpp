@@ -1,5 +1,7 @@
 #include "child_process.h"
 
+#include "window_automation.h"
+
 ChildProcess::~ChildProcess() { Release(); }
 
 void ChildProcess::Release() {
@@ -41,4 +43,27 @@ int ChildProcess::Wait(DWORD milliseconds) {
 void ChildProcess::Kill() {
   TerminateProcess(process_.Get(), 9);
   WaitForSingleObject(process_.Get(), 5000);
+}
+
+int RunWithOutputTo(const std::string& commandLine, const std::string& outputFile) {
+  PROCESS_INFORMATION info = {};
+  {
+    SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+    const ScopedHandle output(CreateFileA(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
+                                          CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!output.Valid()) return -1;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = output.Get();
+    startup.hStdError = output.Get();
+    std::string line = commandLine;
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                        &info))
+      return -1;
+  }
+  const ScopedHandle process(info.hProcess), thread(info.hThread);
+  DWORD code = static_cast<DWORD>(-1);
+  if (WaitForSingleObject(process.Get(), kWindowTimeout) == WAIT_OBJECT_0) GetExitCodeProcess(process.Get(), &code);
+  return static_cast<int>(code);
 }

@@ -29,3 +29,7 @@ private:
   ScopedHandle process_, thread_;
   DWORD id_ = 0;
 };
+
+// Runs a console program of the system with its output going to the file; its exit code,
+// or -1 when it did not start or end in time.
+int RunWithOutputTo(const std::string& commandLine, const std::string& outputFile);

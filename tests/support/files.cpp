@@ -98,6 +98,23 @@ std::vector<std::string> FilesOfTree(const std::string& folder) {
   return files;
 }
 
+std::map<std::string, std::string> TreeContents(const std::string& folder) {
+  std::map<std::string, std::string> contents;
+  Listing listing(folder + "*");
+  for (bool more = listing.HasItem(); more; more = listing.Next()) {
+    const WIN32_FIND_DATAA& item = listing.Item();
+    if (IsDotEntry(item)) continue;
+    const std::string name = item.cFileName;
+    if (IsFolderEntry(item)) {
+      contents[name + "\\"];
+      for (auto& [path, bytes] : TreeContents(folder + name + "\\")) contents[name + "\\" + path] = std::move(bytes);
+    } else {
+      contents[name] = ReadFileBytes(folder + name);
+    }
+  }
+  return contents;
+}
+
 std::string UnixPathOf(const std::string& path) {
   using UnixFileName = char*(CDECL*)(LPCWSTR);
   const auto convert = reinterpret_cast<UnixFileName>(

@@ -1,5 +1,6 @@
 // Real files and folder trees, as the tests set them up and look at them.
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,5 +15,8 @@ void RemoveTree(const std::string& path);
 void CopyTree(const std::string& from, const std::string& to);
 // The files of a folder tree (given with a trailing backslash), as full paths.
 std::vector<std::string> FilesOfTree(const std::string& folder);
+// What a folder tree (given with a trailing backslash) holds: every file's path below it
+// with its bytes, every folder's path with a trailing backslash and no bytes.
+std::map<std::string, std::string> TreeContents(const std::string& folder);
 // The Linux path Wine gives a Windows path (empty when it has none).
 std::string UnixPathOf(const std::string& path);

@@ -5,6 +5,7 @@
 #include "child_process.h"
 #include "environment.h"
 #include "files.h"
+#include "installer_packages.h"
 #include "lines.h"
 #include "program_under_test.h"
 #include "registry_views.h"

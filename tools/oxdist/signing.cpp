@@ -79,8 +79,12 @@ SignatureCheck VerifySignature(const fs::path& program, const std::string& caFil
     check.outcome = SignatureCheck::kVerified;
     return check;
   }
-  const std::string current = Field(run.output, "Current message digest");
-  const std::string calculated = Field(run.output, "Calculated message digest");
+  std::string current = Field(run.output, "Current message digest");
+  std::string calculated = Field(run.output, "Calculated message digest");
+  if (current.empty()) {  // an installer package's digest goes by this name
+    current = Field(run.output, "Current DigitalSignature");
+    calculated = Field(run.output, "Calculated DigitalSignature");
+  }
   if (check.signer.empty() || current.empty() || current != calculated) {
     check.outcome = SignatureCheck::kBroken;
     check.reason = current != calculated ? "the file was changed after signing" : LastLineOf(run.output);

@@ -1,0 +1,202 @@
+// The packages oxdist made of the sample distribution (version 1.0.0, and 1.1.0 with a new
+// program and help pages), installed, upgraded and removed silently by the real Windows
+// Installer of the prefix (msiexec), and compared with what SETUP.EXE and UnInstal.exe do
+// with the same distribution. Wine's installer puts a per-machine package's shortcuts into
+// the current user's folders (Windows: the public ones), which the tests point into their
+// own folder; that the package names the per-machine folders, and its removal masks, which
+// Wine does not expand, are tested on the package's tables (msi_package_test).
+#include <gtest/gtest.h>
+
+#include "control_ids.h"
+#include "footprint.h"
+#include "product_footprint.h"
+#include "setup_driver.h"
+#include "test_support.h"
+#include "uninstall_driver.h"
+
+namespace {
+
+// The two versions of the package and their codes.
+struct Packages {
+  const std::string older = TestPackage("oxbarrow-1.0.0.msi");
+  const std::string newer = TestPackage("oxbarrow-1.1.0.msi");
+  const std::string newerDist = TestPackage("dist-1.1.0\\");
+  const std::string olderCode = PackageProperty(older, "ProductCode");
+  const std::string newerCode = PackageProperty(newer, "ProductCode");
+  const std::string upgradeCode = PackageProperty(older, "UpgradeCode");
+};
+
+// The folder SETUP.EXE proposes, which the package takes when no INSTALLDIR is given: gone
+// when it comes and when it goes (no other test installs there).
+class DefaultFolder {
+public:
+  DefaultFolder() { RemoveTree(Path()); }
+  ~DefaultFolder() { RemoveTree(Path()); }
+  static std::string Path() { return std::string(footprint::kDefaultDestination) + "\\"; }
+};
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// The lines of Wine's list of programs that name Oxbarrow.
+Lines ListedOxbarrow() {
+  const std::string file = TestDir() + "programs.txt";
+  EXPECT_EQ(RunWithOutputTo("uninstaller.exe --list", file), 0);
+  Lines listed;
+  for (const std::string& line : SplitLines(ReadFileBytes(file)))
+    if (line.find("|||Oxbarrow") != std::string::npos) listed.push_back(line);
+  return listed;
+}
+
+// Compares two trees path by path, so a difference names its file.
+void ExpectSameTree(const std::map<std::string, std::string>& actual,
+                    const std::map<std::string, std::string>& expected) {
+  for (const auto& [path, bytes] : expected) {
+    const auto found = actual.find(path);
+    if (found == actual.end())
+      ADD_FAILURE() << "missing: " << path;
+    else
+      EXPECT_TRUE(found->second == bytes) << "other bytes: " << path;
+  }
+  for (const auto& [path, bytes] : actual)
+    if (expected.count(path) == 0) ADD_FAILURE() << "not expected: " << path;
+}
+
+void WriteUserFiles(const std::string& folder) {
+  WriteFileBytes(folder + "notes.txt", "the user's notes");
+  WriteFileBytes(folder + "doc\\English\\notes.txt", "the user's notes on the help");
+  CreateDirectoryA((folder + "Extra").c_str(), nullptr);
+  WriteFileBytes(folder + "Extra\\mine.txt", "the user's own folder");
+}
+
+TEST(MsiInstall, InstallsWhatSetupExeInstallsAndRemovesWhatUnInstalRemoves) {
+  const Packages packages;
+  ASSERT_FALSE(packages.olderCode.empty()) << "no package " << packages.older;
+  const RemovedProducts removed({packages.olderCode, packages.newerCode});
+  IsolatedFootprint footprint(TestDir());
+  const std::string bySetup = TestDir() + "by setup\\", byPackage = TestDir() + "by package\\";
+
+  // SETUP.EXE from the distribution the package was made of.
+  {
+    SetupDriver setup(kRunTimeout);
+    ASSERT_TRUE(setup.Launch(BuildDir() + "dist\\SETUP.EXE", "/t"));
+    ASSERT_NE(setup.WaitForSetupWindow(), nullptr);
+    setup.InstallInto(bySetup);
+    ASSERT_NE(setup.WaitForCompletion(), nullptr) << setup.Log();
+    setup.Kill();
+  }
+  // Its uninstall entry would stop the package (a test of its own).
+  DeleteKeyInBothViews(HKEY_LOCAL_MACHINE, footprint::kUninstallKey);
+
+  ASSERT_EQ(Msiexec("/i " + Quoted(packages.older) + " INSTALLDIR=" + Quoted(byPackage), TestDir() + "install.log"), 0)
+      << ReadFileBytes(TestDir() + "install.log");
+  std::map<std::string, std::string> installedBySetup = TreeContents(bySetup);
+  ASSERT_EQ(installedBySetup.erase(footprint::kUninstallerExe), 1u);
+  ExpectSameTree(TreeContents(byPackage), installedBySetup);
+
+  // The entry in the system's list of programs.
+  EXPECT_TRUE(ProductInstalled(packages.olderCode));
+  EXPECT_EQ(ListedOxbarrow(), Lines{packages.olderCode + "|||Oxbarrow"});
+  EXPECT_EQ(InstalledProductInfo(packages.olderCode, "ProductName"), "Oxbarrow");
+  EXPECT_EQ(InstalledProductInfo(packages.olderCode, "VersionString"), "1.0.0");
+  EXPECT_EQ(InstalledProductInfo(packages.olderCode, "Publisher"), "Ambergrove");
+
+  // The completion dialog's shortcuts.
+  struct Link {
+    std::string file, target, description;
+  };
+  const std::string group = footprint.Folders().Programs() + footprint::kProgramGroup + "\\";
+  for (const Link& link : {Link{footprint.Folders().Desktop() + footprint::kDesktopLink,
+                                byPackage + footprint::kProductExe, footprint::kDesktopLinkDescription},
+                           Link{footprint.Folders().Programs() + footprint::kGroupProductLink,
+                                byPackage + footprint::kProductExe, footprint::kGroupProductDescription},
+                           Link{footprint.Folders().Programs() + footprint::kGroupHelpLink,
+                                byPackage + footprint::kHelpPage, footprint::kGroupHelpDescription}}) {
+    const ShortcutFields fields = ReadShortcut(link.file);
+    ASSERT_TRUE(fields.loaded) << link.file;
+    EXPECT_EQ(fields.path, link.target) << link.file;
+    EXPECT_EQ(fields.description, link.description) << link.file;
+    EXPECT_EQ(fields.workingFolder, byPackage) << link.file;
+    EXPECT_EQ(fields.arguments, "") << link.file;
+  }
+  // The group's uninstall link removes the package, with the icon of SETUP.EXE's uninstaller.
+  const ShortcutFields uninstall = ReadShortcut(footprint.Folders().Programs() + footprint::kGroupUninstallLink);
+  ASSERT_TRUE(uninstall.loaded);
+  EXPECT_EQ(uninstall.description, footprint::kGroupUninstallDescription);
+  EXPECT_EQ(uninstall.arguments, "/x " + packages.olderCode);
+  EXPECT_EQ(ReadFileBytes(uninstall.iconFile), ReadFileBytes(BuildDir() + "dist\\SETUP.EXE")) << uninstall.iconFile;
+
+  // The user's own files, in both installations; then each is removed by its own uninstaller.
+  WriteUserFiles(byPackage);
+  WriteUserFiles(bySetup);
+  ChildProcess remover;
+  ASSERT_TRUE(remover.Start(uninstall.path, uninstall.arguments + " /qn")) << uninstall.path;
+  EXPECT_EQ(remover.Wait(kMsiexecTimeout), 0);
+  UninstallDriver uninstaller;
+  ASSERT_NE(uninstaller.Start(bySetup + footprint::kUninstallerExe, TestDir()), nullptr);
+  // The user's page keeps the help folder, so UnInstal.exe warns and stays; the package is
+  // gone whole.
+  EXPECT_EQ(uninstaller.RunRemoval(),
+            (Lines{"Skip (group is absent)", "Skip (icon is absent)", "Ok", "Warning : Cannot delete some files"}));
+  EXPECT_EQ(uninstaller.Close(), 0);
+  std::map<std::string, std::string> leftBySetup = TreeContents(bySetup);
+  EXPECT_EQ(leftBySetup.erase(footprint::kUninstallerExe), 1u);
+
+  // What UnInstal.exe removes is gone, the user's own files and their folders stay.
+  const std::map<std::string, std::string> left = {{"notes.txt", "the user's notes"},
+                                                   {"doc\\", ""},
+                                                   {"doc\\English\\", ""},
+                                                   {"doc\\English\\notes.txt", "the user's notes on the help"},
+                                                   {"Extra\\", ""},
+                                                   {"Extra\\mine.txt", "the user's own folder"}};
+  ExpectSameTree(leftBySetup, left);
+  ExpectSameTree(TreeContents(byPackage), left);
+  EXPECT_FALSE(ProductInstalled(packages.olderCode));
+  EXPECT_EQ(ListedOxbarrow(), Lines{});
+  EXPECT_FALSE(FileExists(footprint.Folders().Desktop() + footprint::kDesktopLink));
+  EXPECT_FALSE(FolderExists(group));
+}
+
+TEST(MsiInstall, GoesWhereSetupExeProposesAndLeavesOutTheShortcutsWhenAsked) {
+  const Packages packages;
+  const RemovedProducts removed({packages.olderCode, packages.newerCode});
+  IsolatedFootprint footprint(TestDir());
+  const DefaultFolder folder;
+  ASSERT_EQ(Msiexec("/i " + Quoted(packages.older) + " DESKTOPICON=0 PROGRAMGROUP=0"), 0);
+  EXPECT_EQ(ReadFileBytes(DefaultFolder::Path() + "Oxbarrow.exe"), ReadFileBytes(BuildDir() + "dist\\Oxbarrow.exe"));
+  EXPECT_FALSE(FileExists("C:\\Program Files (x86)\\Ambergrove\\Oxbarrow\\Oxbarrow.exe")) << "the 32-bit Program Files";
+  EXPECT_FALSE(FileExists(footprint.Folders().Desktop() + footprint::kDesktopLink));
+  EXPECT_FALSE(FolderExists(footprint.Folders().Programs() + footprint::kProgramGroup));
+  ASSERT_EQ(Msiexec("/x " + packages.olderCode), 0);
+  EXPECT_FALSE(FolderExists(DefaultFolder::Path()));
+}
+
+TEST(MsiInstall, ANewerVersionKeepsTheUsersFilesInPlaceAndAnOlderOneIsRefused) {
+  const Packages packages;
+  const RemovedProducts removed({packages.olderCode, packages.newerCode});
+  IsolatedFootprint footprint(TestDir());
+  const DefaultFolder defaultFolder;
+  const std::string dest = TestDir() + "Oxbarrow\\";
+  ASSERT_EQ(Msiexec("/i " + Quoted(packages.older) + " INSTALLDIR=" + Quoted(dest)), 0);
+  WriteFileBytes(dest + "OXBARROW.INI", "the user's settings");           // a "0" file
+  WriteFileBytes(dest + "doc\\English\\utilities.htm", "the user's page");  // a "1" file
+
+  // No INSTALLDIR: the upgrade goes where the older version is.
+  ASSERT_EQ(Msiexec("/i " + Quoted(packages.newer), TestDir() + "upgrade.log"), 0)
+      << ReadFileBytes(TestDir() + "upgrade.log");
+  EXPECT_EQ(ReadFileBytes(dest + "OXBARROW.INI"), "the user's settings");
+  for (const char* file : {"Oxbarrow.exe", "doc\\English\\contents.htm", "doc\\English\\utilities.htm"})
+    EXPECT_EQ(ReadFileBytes(dest + file), ReadFileBytes(packages.newerDist + file)) << file;
+  EXPECT_FALSE(FolderExists(DefaultFolder::Path()));
+  EXPECT_FALSE(ProductInstalled(packages.olderCode));
+  EXPECT_TRUE(ProductInstalled(packages.newerCode));
+  EXPECT_EQ(RelatedProducts(packages.upgradeCode), std::vector<std::string>{packages.newerCode});
+  EXPECT_EQ(ListedOxbarrow(), Lines{packages.newerCode + "|||Oxbarrow"});
+
+  const std::map<std::string, std::string> upgraded = TreeContents(dest);
+  EXPECT_EQ(Msiexec("/i " + Quoted(packages.older)), kInstallFailure) << "an older version over a newer one";
+  ExpectSameTree(TreeContents(dest), upgraded);
+  EXPECT_FALSE(ProductInstalled(packages.olderCode));
+  EXPECT_EQ(RelatedProducts(packages.upgradeCode), std::vector<std::string>{packages.newerCode});
+}
+
+}  // namespace
