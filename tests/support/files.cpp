@@ -82,36 +82,34 @@ void CopyTree(const std::string& from, const std::string& to) {
   }
 }
 
-std::vector<std::string> FilesOfTree(const std::string& folder) {
-  std::vector<std::string> files;
-  Listing listing(folder + "*");
+namespace {
+// Calls visit(path below the root, is a folder) for everything in the tree, parents first.
+template <typename Visit>
+void VisitTree(const std::string& folder, const std::string& below, Visit visit) {
+  Listing listing(folder + below + "*");
   for (bool more = listing.HasItem(); more; more = listing.Next()) {
     const WIN32_FIND_DATAA& item = listing.Item();
     if (IsDotEntry(item)) continue;
-    const std::string name = item.cFileName;
-    if (IsFolderEntry(item)) {
-      for (std::string& file : FilesOfTree(folder + name + "\\")) files.push_back(std::move(file));
-    } else {
-      files.push_back(folder + name);
-    }
+    const std::string path = below + item.cFileName;
+    visit(path, IsFolderEntry(item));
+    if (IsFolderEntry(item)) VisitTree(folder, path + "\\", visit);
   }
+}
+}  // namespace
+
+std::vector<std::string> FilesOfTree(const std::string& folder) {
+  std::vector<std::string> files;
+  VisitTree(folder, "", [&](const std::string& path, bool isFolder) {
+    if (!isFolder) files.push_back(folder + path);
+  });
   return files;
 }
 
 std::map<std::string, std::string> TreeContents(const std::string& folder) {
   std::map<std::string, std::string> contents;
-  Listing listing(folder + "*");
-  for (bool more = listing.HasItem(); more; more = listing.Next()) {
-    const WIN32_FIND_DATAA& item = listing.Item();
-    if (IsDotEntry(item)) continue;
-    const std::string name = item.cFileName;
-    if (IsFolderEntry(item)) {
-      contents[name + "\\"];
-      for (auto& [path, bytes] : TreeContents(folder + name + "\\")) contents[name + "\\" + path] = std::move(bytes);
-    } else {
-      contents[name] = ReadFileBytes(folder + name);
-    }
-  }
+  VisitTree(folder, "", [&](const std::string& path, bool isFolder) {
+    contents[isFolder ? path + "\\" : path] = isFolder ? std::string() : ReadFileBytes(folder + path);
+  });
   return contents;
 }
 
