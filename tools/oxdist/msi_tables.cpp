@@ -32,7 +32,7 @@ constexpr char kIconName[] = "SetupIcon.exe";
 constexpr char kOlderFound[] = "WIX_UPGRADE_DETECTED";
 constexpr char kNewerFound[] = "WIX_DOWNGRADE_DETECTED";
 
-// The uninstall entry SETUP.EXE writes (a 32-bit program: the 32-bit view of a 64-bit system).
+// The value of SETUP.EXE's uninstall entry the package looks for.
 constexpr char kSetupEntryValue[] = "UninstallString";
 
 constexpr int kNeverOverwrite = 128;
@@ -322,7 +322,7 @@ bool SetSequence(MsiTable& sequence, bool execute, std::string& error) {
   const std::string unset = std::string("NOT ") + kProductFolder;
   sequence.rows.push_back({"InstallDirOfOlderVersion", unset + " AND " + kOlderFolderProperty,
                            std::to_string(costFinalize - 2)});
-  sequence.rows.push_back({"InstallDirIn64BitProgramFiles", unset + " AND VersionNT64",
+  sequence.rows.push_back({"InstallDirIn64BitProgramFiles", unset + " AND VersionNT64 AND %ProgramW6432",
                            std::to_string(costFinalize - 1)});
   if (!execute) return true;
   // The older version goes once the new files are in (InstallExecute carries them out):

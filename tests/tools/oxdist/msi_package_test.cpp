@@ -287,7 +287,7 @@ TEST(MsiPackage, EntryShortcutsUpgradesAndRefusalsAreInTheTables) {
     EXPECT_LT(sequence["InstallDirOfOlderVersion"].first, sequence["InstallDirIn64BitProgramFiles"].first) << table;
     EXPECT_LT(sequence["InstallDirIn64BitProgramFiles"].first, sequence["CostFinalize"].first) << table;
     EXPECT_EQ(sequence["InstallDirOfOlderVersion"].second, "NOT INSTALLDIR AND OLDERINSTALLDIR") << table;
-    EXPECT_EQ(sequence["InstallDirIn64BitProgramFiles"].second, "NOT INSTALLDIR AND VersionNT64") << table;
+    EXPECT_EQ(sequence["InstallDirIn64BitProgramFiles"].second, "NOT INSTALLDIR AND VersionNT64 AND %ProgramW6432") << table;
     EXPECT_LT(sequence["FindRelatedProducts"].first, sequence["LaunchConditions"].first) << table;
     EXPECT_LT(sequence["AppSearch"].first, sequence["LaunchConditions"].first) << table;
     if (std::string(table) != "InstallExecuteSequence") continue;
