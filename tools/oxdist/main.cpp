@@ -101,7 +101,7 @@ int Run(const std::vector<std::string>& args) {
   for (const std::string& folder : arguments.positional) folders.push_back(PathFromUtf8(folder));
 
   if (command == "check") {
-    if (folders.size() != 1) return Usage("check takes one folder");
+    if (folders.size() != 1) return Usage("check takes one distribution folder or package");
     if (IsPackageFile(folders[0])) return Finish(CheckPackage(folders[0], arguments.caFile), arguments.strict);
     return Finish(CheckDistribution(folders[0], CheckOptions{arguments.caFile}), arguments.strict);
   }

@@ -10,6 +10,7 @@
 #include "control_ids.h"
 #include "footprint.h"
 #include "product_footprint.h"
+#include "rtl/scoped.h"
 #include "setup_driver.h"
 #include "test_support.h"
 #include "uninstall_driver.h"
@@ -61,6 +62,19 @@ void ExpectSameTree(const std::map<std::string, std::string>& actual,
     if (expected.count(path) == 0) ADD_FAILURE() << "not expected: " << path;
 }
 
+// A number under a key of HKEY_LOCAL_MACHINE, in whichever registry view holds the key.
+DWORD EntryNumber(const std::string& key, const char* name) {
+  for (REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
+    HKEY opened;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ | view, &opened) != ERROR_SUCCESS) continue;
+    const ScopedRegKey entry(opened);
+    DWORD value = 0, size = sizeof value;
+    if (RegQueryValueExA(entry.Get(), name, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS)
+      return value;
+  }
+  return 0;
+}
+
 void WriteUserFiles(const std::string& folder) {
   WriteFileBytes(folder + "notes.txt", "the user's notes");
   WriteFileBytes(folder + "doc\\English\\notes.txt", "the user's notes on the help");
@@ -99,6 +113,8 @@ TEST(MsiInstall, InstallsWhatSetupExeInstallsAndRemovesWhatUnInstalRemoves) {
   EXPECT_EQ(InstalledProductInfo(packages.olderCode, "ProductName"), "Oxbarrow");
   EXPECT_EQ(InstalledProductInfo(packages.olderCode, "VersionString"), "1.0.0");
   EXPECT_EQ(InstalledProductInfo(packages.olderCode, "Publisher"), "Ambergrove");
+  const std::string entry = std::string("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + packages.olderCode;
+  for (const char* value : {"NoModify", "NoRepair"}) EXPECT_EQ(EntryNumber(entry, value), 1u) << value;
 
   // The completion dialog's shortcuts.
   struct Link {
@@ -197,6 +213,10 @@ TEST(MsiInstall, ANewerVersionKeepsTheUsersFilesInPlaceAndAnOlderOneIsRefused) {
   ExpectSameTree(TreeContents(dest), upgraded);
   EXPECT_FALSE(ProductInstalled(packages.olderCode));
   EXPECT_EQ(RelatedProducts(packages.upgradeCode), std::vector<std::string>{packages.newerCode});
+
+  // A file the uninstaller does not know stays after a removal, and its folders with it.
+  ASSERT_EQ(Msiexec("/x " + packages.newerCode), 0);
+  ExpectSameTree(TreeContents(dest), {{"Tools\\", ""}, {"Tools\\probe.txt", "a tool of 1.1.0"}});
 }
 
 }  // namespace

@@ -28,9 +28,11 @@ cmp oxbarrow-1.0.0.msi again.msi || fail "two builds of the same distribution di
 "$oxdist" msi "$sample" none.msi >usage.txt 2>&1
 [ $? -eq 2 ] && grep -q "msi needs --version X.Y.Z" usage.txt && [ ! -e none.msi ] || fail "msi without --version"
 
-# Version 1.1.0: a new program and help page, the same user-owned files.
+# Version 1.1.0: a new program and help pages, the same user-owned files, and a tool the
+# uninstaller does not know (so a removal leaves it).
 cp -r "$product" product-1.1.0 || fail "copy"
 printf 'version 1.1.0' >>product-1.1.0/Oxbarrow.exe
+mkdir product-1.1.0/Tools && printf 'a tool of 1.1.0' >product-1.1.0/Tools/probe.txt
 printf '<p>New in 1.1.0</p>\r\n' >>product-1.1.0/doc/English/contents.htm
 printf '<p>New in 1.1.0</p>\r\n' >>product-1.1.0/doc/English/utilities.htm
 "$oxdist" make product-1.1.0 dist-1.1.0 --setup "$setup" "${masks[@]}" >/dev/null || fail "make 1.1.0"
