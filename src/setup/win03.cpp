@@ -24,6 +24,7 @@ void TForm3::FinishSetup(SetupMode mode, const std::string& destination) {
   CheckBox1->SetChecked(mode == SetupMode::Install);
   destination_ = destination;
   CheckBox2->SetChecked(mode == SetupMode::Install);
+  SetActiveControl(*ExitBtn);  // Enter and Space finish, whatever had the focus last time
   ShowModal();  // Finish and the close box both go on
   const CompletionChoices choices{CheckBox1->Checked(), CheckBox2->Checked(), CheckBox3->Checked()};
   const std::string runError = CarryOutCompletion(choices, destination_);

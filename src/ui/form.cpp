@@ -70,6 +70,8 @@ void TForm::Show() {
 
 void TForm::Hide() { ShowWindow(handle_, SW_HIDE); }
 
+void TForm::SetActiveControl(TControl& control) { savedFocus_ = control.Handle(); }
+
 void TForm::RestoreFocus() {
   HWND target = savedFocus_ != nullptr && IsChild(handle_, savedFocus_) &&
                         IsWindowEnabled(savedFocus_) && IsWindowVisible(savedFocus_)

@@ -46,6 +46,10 @@ public:
   void SetCancelButton(TControl* button) { cancelButton_ = button; }
   TControl* DefaultButton() const { return defaultButton_; }
 
+  // The control to get the focus when the form is next shown or activated, in place of the
+  // one that had it when the form was left.
+  void SetActiveControl(TControl& control);
+
   // Adds a tooltip to a control of this form.
   void AddHint(TControl& control, const char* text);
 
