@@ -103,9 +103,15 @@ bool RunProgramAsDesktopUser(const std::string& commandLine, const std::string& 
   return RunProgram(commandLine, workingFolder, false, showState, failure);
 }
 
-std::string SystemErrorText(unsigned long code) {
+std::string SystemErrorText(unsigned long code, const std::string& insert) {
   char text[256];
   const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
                                       text, sizeof text, nullptr);
-  return std::string(text, length);
+  std::string message(text, length);
+  if (insert.empty()) return message;
+  // Filled here rather than by the system, which would read as many values as the text
+  // names.
+  for (size_t at = message.find("%1"); at != std::string::npos; at = message.find("%1", at + insert.size()))
+    message.replace(at, 2, insert);
+  return message;
 }

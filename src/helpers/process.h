@@ -31,6 +31,7 @@ bool RunProgramAsDesktopUser(const std::string& commandLine, const std::string& 
                              unsigned long* failure = nullptr);
 
 // The system's message text for an error code, as the system gives it (usually ending in a
-// line break, inserts such as %1 left as they stand); empty when the system has no text for
-// it.
-std::string SystemErrorText(unsigned long code);
+// line break); empty when the system has no text for it. Its first insert (%1, the file a
+// text such as "Bad EXE format for %1." is about) is filled with `insert` when one is given;
+// inserts are otherwise left as they stand.
+std::string SystemErrorText(unsigned long code, const std::string& insert = std::string());

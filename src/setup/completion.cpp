@@ -28,6 +28,6 @@ std::string CarryOutCompletion(const CompletionChoices& choices, const std::stri
   // As the desktop's user where the setup runs elevated: the product is theirs, not the
   // administrator's.
   if (choices.runNow && !RunProgramAsDesktopUser("\"" + product + "\"", destination, SW_SHOWNORMAL, &failure))
-    return "Error : " + SystemErrorText(failure);
+    return "Error : " + SystemErrorText(failure, product);
   return std::string();
 }
