@@ -1,10 +1,10 @@
 // The program's entry. One executable plays two roles: started as SETUP.EXE it installs
 // or updates the product; under any other name (normally UnInstal.exe) it removes it.
 #include <windows.h>
-#include <objbase.h>
 
 #include "command_line.h"
 #include "program_start.h"
+#include "rtl/scoped.h"
 #include "rtl/strings.h"
 #include "setup/setup_role.h"
 #include "ui/application.h"
@@ -13,7 +13,7 @@
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   RestrictDllSearch();  // before anything can load a library by name
-  CoInitialize(nullptr);  // the shortcut writer talks to the shell's objects
+  const ScopedComApartment com;  // the shortcut writer talks to the shell's objects
   InitProgramFolder();
 
   const std::vector<std::string> arguments = ProgramArguments();

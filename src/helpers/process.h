@@ -10,7 +10,28 @@
 bool RunProgram(const std::string& commandLine, const std::string& workingFolder, bool wait, int showState,
                 unsigned long* failure = nullptr);
 
+// Who starts a program for the user after the setup. An elevated setup hands it to the user
+// of the desktop's shell when that shell runs unelevated, so the program gets neither the
+// administrator's rights nor, where another account's credentials were typed in for the
+// elevation, that account's settings. Otherwise (not elevated, no shell, an elevated shell)
+// the setup starts it itself.
+enum class ProgramStarter { Setup, ShellUser };
+ProgramStarter ChooseProgramStarter(bool setupElevated, bool shellFound, bool shellElevated);
+
+// Starts commandLine, without waiting, as the user whose primary token is given; the same
+// start as RunProgram's otherwise. False when the process was not created, with the system's
+// code in *failure when given.
+bool RunProgramWithToken(void* token, const std::string& commandLine, const std::string& workingFolder,
+                         int showState, unsigned long* failure = nullptr);
+
+// Starts commandLine without waiting as the desktop's user would (see ChooseProgramStarter):
+// through the shell process's token where that applies and works; else, and after any
+// failure on that way, with RunProgram, whose failure code it hands on.
+bool RunProgramAsDesktopUser(const std::string& commandLine, const std::string& workingFolder, int showState,
+                             unsigned long* failure = nullptr);
+
 // The system's message text for an error code, as the system gives it (usually ending in a
-// line break, inserts such as %1 left as they stand); empty when the system has no text for
-// it.
-std::string SystemErrorText(unsigned long code);
+// line break); empty when the system has no text for it. Its first insert (%1, the file a
+// text such as "Bad EXE format for %1." is about) is filled with `insert` when one is given;
+// inserts are otherwise left as they stand.
+std::string SystemErrorText(unsigned long code, const std::string& insert = std::string());

@@ -2,7 +2,7 @@
 
 #include "rtl/strings.h"
 
-EInOutError::EInOutError(int code) : Exception(InOutErrorText(code)), code_(code) {}
+EInOutError::EInOutError(int code) : Exception(InOutErrorText(code)) {}
 
 std::string InOutErrorText(int code) {
   switch (code) {

@@ -18,10 +18,6 @@ private:
 class EInOutError : public Exception {
 public:
   explicit EInOutError(int code);
-  int ErrorCode() const { return code_; }
-
-private:
-  int code_;
 };
 
 enum : int {

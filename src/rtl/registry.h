@@ -19,7 +19,6 @@ public:
   bool OpenKey(std::string_view key, bool canCreate);
   bool OpenKeyReadOnly(std::string_view key);
   void CloseKey();
-  bool HasOpenKey() const { return key_.Get() != nullptr; }
 
   bool ValueExists(std::string_view name) const;
   // Missing value: empty text. A value of a type other than text raises

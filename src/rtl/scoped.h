@@ -2,6 +2,7 @@
 // however the scope ends, so no other code closes, releases or deletes anything by hand.
 #pragma once
 #include <windows.h>
+#include <objbase.h>
 
 #include <string>
 
@@ -81,6 +82,20 @@ private:
   HANDLE handle_;
   bool done_ = false;
   bool ranToEnd_ = false;
+};
+
+// The component object system for this thread, from construction to the end of the scope.
+class ScopedComApartment {
+public:
+  ScopedComApartment() : initialized_(SUCCEEDED(CoInitialize(nullptr))) {}
+  ~ScopedComApartment() {
+    if (initialized_) CoUninitialize();
+  }
+  ScopedComApartment(const ScopedComApartment&) = delete;
+  ScopedComApartment& operator=(const ScopedComApartment&) = delete;
+
+private:
+  bool initialized_;
 };
 
 // A COM interface pointer; released once.

@@ -25,7 +25,9 @@ std::string CarryOutCompletion(const CompletionChoices& choices, const std::stri
                    fp::kGroupUninstallDescription);
   }
   unsigned long failure = 0;
-  if (choices.runNow && !RunProgram("\"" + product + "\"", destination, false, SW_SHOWNORMAL, &failure))
-    return "Error : " + SystemErrorText(failure);
+  // As the desktop's user where the setup runs elevated: the product is theirs, not the
+  // administrator's.
+  if (choices.runNow && !RunProgramAsDesktopUser("\"" + product + "\"", destination, SW_SHOWNORMAL, &failure))
+    return "Error : " + SystemErrorText(failure, product);
   return std::string();
 }

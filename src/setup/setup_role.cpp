@@ -4,6 +4,7 @@
 
 #include "setup/win01.h"
 #include "ui/application.h"
+#include "ui/message_boxes.h"
 
 bool IsKeepOpen(const std::vector<std::string>& arguments) { return arguments.size() == 1 && arguments[0] == "/t"; }
 
@@ -12,7 +13,7 @@ void RunSetupRole(const std::string& distributionFolder, const std::vector<std::
   try {
     window = std::make_unique<TForm1>(distributionFolder, IsKeepOpen(arguments));
   } catch (...) {
-    Application.HandleException();
+    HandleException();
     return;
   }
   Application.Run(*window);

@@ -12,6 +12,7 @@
 #include "ui/application.h"
 #include "ui/artwork.h"
 #include "ui/colors.h"
+#include "ui/message_boxes.h"
 
 namespace {
 
@@ -183,7 +184,7 @@ void TForm1::ProcessMessages() {
 
 void TForm1::ShowWarning(const std::string& text) {
   ShowRunState();
-  Application.ShowMessageBox(text, MB_OK);
+  ShowMessageBox(text, MB_OK);
   Memo1->SetFocus();
 }
 

@@ -2,7 +2,7 @@
 
 #include "control_ids.h"
 #include "setup/completion.h"
-#include "ui/application.h"
+#include "ui/message_boxes.h"
 #include "ui/artwork.h"
 
 TForm3::TForm3(HWND owner) {
@@ -22,12 +22,12 @@ TForm3::TForm3(HWND owner) {
 
 void TForm3::FinishSetup(SetupMode mode, const std::string& destination) {
   CheckBox1->SetChecked(mode == SetupMode::Install);
-  destination_ = destination;
   CheckBox2->SetChecked(mode == SetupMode::Install);
+  SetActiveControl(*ExitBtn);  // Enter and Space finish, whatever had the focus last time
   ShowModal();  // Finish and the close box both go on
   const CompletionChoices choices{CheckBox1->Checked(), CheckBox2->Checked(), CheckBox3->Checked()};
-  const std::string runError = CarryOutCompletion(choices, destination_);
-  if (!runError.empty()) Application.ShowMessageBox(runError, MB_OK);
+  const std::string runError = CarryOutCompletion(choices, destination);
+  if (!runError.empty()) ShowMessageBox(runError, MB_OK);
 }
 
 void TForm3::Command(int id, int code) {

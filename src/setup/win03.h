@@ -24,7 +24,4 @@ public:
 
 protected:
   void Command(int id, int code) override;
-
-private:
-  std::string destination_;
 };

@@ -4,8 +4,8 @@
 
 #include "rtl/exceptions.h"
 #include "rtl/scoped.h"
-#include "ui/application.h"
-#include "ui/form.h"
+#include "ui/instance.h"
+#include "ui/message_boxes.h"
 
 static const char kControlProperty[] = "OxbarrowControl";
 static const char kPanelClass[] = "OxbarrowPanel";
@@ -38,7 +38,7 @@ void TControl::CreateHandlePx(HWND parent, const char* windowClass, const char* 
                               DWORD exStyle, int id, const RECT& rect) {
   handle_ = CreateWindowExA(exStyle, windowClass, text, style | WS_CHILD | WS_CLIPSIBLINGS, rect.left, rect.top,
                             rect.right - rect.left, rect.bottom - rect.top, parent,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Application.Instance(), nullptr);
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ModuleInstance(), nullptr);
   if (handle_ == nullptr) throw Exception("Cannot create a window");
   SetPropA(handle_, kControlProperty, this);
   SetFont(RegularFont());
@@ -71,7 +71,7 @@ LRESULT CALLBACK TControl::StaticSubclassProc(HWND window, UINT msg, WPARAM wPar
   try {
     return control->SubclassProc(msg, wParam, lParam);
   } catch (...) {
-    Application.HandleException();
+    HandleException();
     return 0;
   }
 }
@@ -146,13 +146,28 @@ TButton::TButton(HWND parent, int id, const char* caption, Bounds bounds, Glyph 
   Subclass();
 }
 
+namespace {
+
+// The id of the button Enter would press in the button's window (its window answers
+// DM_GETDEFID: the focused button, else its default button); 0 for none.
+int DefaultButtonId(HWND button) {
+  const LRESULT answer = SendMessageA(GetAncestor(button, GA_ROOT), DM_GETDEFID, 0, 0);
+  return HIWORD(answer) == DC_HASDEFID ? LOWORD(answer) : 0;
+}
+
+BOOL CALLBACK RepaintButton(HWND window, LPARAM) {
+  TControl* control = TControl::FromHandle(window);
+  if (control != nullptr && control->IsButton()) InvalidateRect(window, nullptr, FALSE);
+  return TRUE;
+}
+
+}  // namespace
+
 LRESULT TButton::SubclassProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_SETFOCUS || msg == WM_KILLFOCUS) {
-    // The default button's frame shows whether Enter would press it; a focus change among
-    // the buttons moves that frame.
-    TForm* form = TForm::FromHandle(GetAncestor(handle_, GA_ROOT));
-    if (form != nullptr && form->DefaultButton() != nullptr)
-      InvalidateRect(form->DefaultButton()->Handle(), nullptr, FALSE);
+    // The frame of the button Enter would press follows the focus among the buttons: the
+    // window's buttons draw themselves again.
+    EnumChildWindows(GetAncestor(handle_, GA_ROOT), RepaintButton, 0);
   }
   return CallOriginal(msg, wParam, lParam);
 }
@@ -163,10 +178,7 @@ void TButton::DrawItem(const DRAWITEMSTRUCT& item) {
   const bool pressed = (item.itemState & ODS_SELECTED) != 0;
   const bool enabled = (item.itemState & ODS_DISABLED) == 0;
   const bool focused = (item.itemState & ODS_FOCUS) != 0;
-  TForm* form = TForm::FromHandle(GetAncestor(handle_, GA_ROOT));
-  TControl* focus = FromHandle(GetFocus());
-  const bool isDefault = focused || (form != nullptr && form->DefaultButton() == this &&
-                                     !(focus != nullptr && focus->IsButton()));
+  const bool isDefault = focused || DefaultButtonId(handle_) == Id();
 
   FillRect(dc, &rect, GetSysColorBrush(COLOR_BTNFACE));
   if (isDefault) {
@@ -288,7 +300,7 @@ static LRESULT CALLBACK ImageProc(HWND window, UINT msg, WPARAM wParam, LPARAM l
 void RegisterControlClasses() {
   WNDCLASSEXA cls = {};
   cls.cbSize = sizeof cls;
-  cls.hInstance = Application.Instance();
+  cls.hInstance = ModuleInstance();
   cls.hCursor = LoadCursor(nullptr, IDC_ARROW);
   cls.lpfnWndProc = PanelProc;
   cls.lpszClassName = kPanelClass;

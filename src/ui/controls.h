@@ -9,9 +9,8 @@
 
 #include "rtl/scoped.h"
 #include "ui/colors.h"
+#include "ui/glyphs.h"
 #include "ui/metrics.h"
-
-class TForm;
 
 class TControl {
 public:
@@ -91,7 +90,6 @@ protected:
 };
 
 // A push button with a two-state picture (normal and disabled) beside its caption.
-enum class Glyph { None, Install, Update, Exit, Finish, Start, Cancel, Close, Browse };
 
 class TButton : public TControl {
 public:
@@ -105,9 +103,6 @@ protected:
 private:
   Glyph glyph_;
 };
-
-// Draws a button picture into a square of the given size.
-void DrawGlyph(HDC dc, int left, int top, int size, Glyph glyph, bool enabled);
 
 class TCheckBox : public TControl {
 public:

@@ -2,8 +2,9 @@
 
 #include <commctrl.h>
 
-#include "ui/application.h"
 #include "ui/controls.h"
+#include "ui/instance.h"
+#include "ui/message_boxes.h"
 
 static const char kFormProperty[] = "OxbarrowForm";
 
@@ -15,15 +16,22 @@ TForm* TForm::FromHandle(HWND window) {
   return window != nullptr ? static_cast<TForm*>(GetPropA(window, kFormProperty)) : nullptr;
 }
 
+void TForm::Dispatch(MSG& msg) {
+  HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+  if (FromHandle(root) != nullptr && IsDialogMessageA(root, &msg)) return;
+  TranslateMessage(&msg);
+  DispatchMessageA(&msg);
+}
+
 void TForm::CreateForm(const FormStyle& style) {
   WNDCLASSEXA cls = {};
   cls.cbSize = sizeof cls;
-  if (!GetClassInfoExA(Application.Instance(), style.className, &cls)) {
+  if (!GetClassInfoExA(ModuleInstance(), style.className, &cls)) {
     cls.cbSize = sizeof cls;
     cls.lpfnWndProc = StaticWndProc;
-    cls.hInstance = Application.Instance();
+    cls.hInstance = ModuleInstance();
     cls.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    cls.hIcon = LoadIconA(Application.Instance(), MAKEINTRESOURCEA(1));
+    cls.hIcon = LoadIconA(ModuleInstance(), MAKEINTRESOURCEA(1));
     cls.lpszClassName = style.className;
     RegisterClassExA(&cls);
   }
@@ -37,11 +45,11 @@ void TForm::CreateForm(const FormStyle& style) {
   const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
   const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
   CreateWindowExA(style.exStyle | WS_EX_CONTROLPARENT, style.className, style.caption, style.style,
-                  left, top, width, height, style.owner, nullptr, Application.Instance(), this);
+                  left, top, width, height, style.owner, nullptr, ModuleInstance(), this);
 
   tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, handle_,
-                             nullptr, Application.Instance(), nullptr);
+                             nullptr, ModuleInstance(), nullptr);
 }
 
 void TForm::AddHint(TControl& control, const char* text) {
@@ -58,7 +66,7 @@ void TForm::RunCreateHandler() {
   try {
     FormCreate();
   } catch (...) {
-    Application.HandleException();
+    HandleException();
   }
 }
 
@@ -69,6 +77,8 @@ void TForm::Show() {
 }
 
 void TForm::Hide() { ShowWindow(handle_, SW_HIDE); }
+
+void TForm::SetActiveControl(TControl& control) { savedFocus_ = control.Handle(); }
 
 void TForm::RestoreFocus() {
   HWND target = savedFocus_ != nullptr && IsChild(handle_, savedFocus_) &&
@@ -82,7 +92,7 @@ void TForm::Close() {
   if (!FormCloseQuery()) return;
   if (modal_)
     modalResult_ = mrCancel;
-  else if (Application.MainForm() == this)
+  else if (mainWindow_)
     DestroyWindow(handle_);
   else
     Hide();
@@ -103,7 +113,7 @@ int TForm::ShowModal() {
         if (modalResult_ == mrNone) modalResult_ = mrCancel;
         break;
       }
-      Application.Dispatch(msg);
+      Dispatch(msg);
     }
   }
   modal_ = false;
@@ -190,7 +200,7 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_QUERYENDSESSION:
       return FormCloseQuery() ? TRUE : FALSE;
     case WM_DESTROY:
-      if (Application.MainForm() == this) PostQuitMessage(0);
+      if (mainWindow_) PostQuitMessage(0);
       return 0;
     case WM_NCDESTROY:
       RemovePropA(handle_, kFormProperty);
@@ -211,7 +221,7 @@ LRESULT CALLBACK TForm::StaticWndProc(HWND window, UINT msg, WPARAM wParam, LPAR
   try {
     return form->WndProc(msg, wParam, lParam);
   } catch (...) {
-    Application.HandleException();
+    HandleException();
     return 0;
   }
 }

@@ -32,6 +32,12 @@ public:
 
   HWND Handle() const { return handle_; }
   static TForm* FromHandle(HWND window);
+  // Translates and dispatches one message, giving dialog keys (Tab, Enter, Esc, Alt+letter)
+  // to the form the message belongs to.
+  static void Dispatch(MSG& msg);
+
+  // The main window: closing it destroys it and ends the program's message loop.
+  void MakeMainWindow() { mainWindow_ = true; }
 
   void Show();
   void Hide();
@@ -46,11 +52,12 @@ public:
   void SetCancelButton(TControl* button) { cancelButton_ = button; }
   TControl* DefaultButton() const { return defaultButton_; }
 
+  // The control to get the focus when the form is next shown or activated, in place of the
+  // one that had it when the form was left.
+  void SetActiveControl(TControl& control);
+
   // Adds a tooltip to a control of this form.
   void AddHint(TControl& control, const char* text);
-
-  COLORREF Color() const { return color_; }
-  HBRUSH BackgroundBrush() const { return brush_.Get(); }
 
 protected:
   void CreateForm(const FormStyle& style);
@@ -81,6 +88,7 @@ private:
   int modalResult_ = mrNone;
   int showCommand_ = SW_SHOW;
   bool modal_ = false;
+  bool mainWindow_ = false;
 };
 
 // Every visible top-level window of this thread but `except` is disabled while a modal

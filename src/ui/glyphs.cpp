@@ -1,10 +1,9 @@
-// Button pictures, drawn as small vector shapes so they stay sharp at any size and cost
-// no bitmap resources. Disabled pictures are the same shapes in grey.
+#include "ui/glyphs.h"
+
 #include <algorithm>
 
 #include "rtl/scoped.h"
 #include "ui/colors.h"
-#include "ui/controls.h"
 
 namespace {
 

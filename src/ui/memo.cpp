@@ -1,5 +1,7 @@
 #include "ui/memo.h"
 
+#include <algorithm>
+
 namespace {
 constexpr DWORD kBatchInterval = 200;  // ms
 }
@@ -45,20 +47,14 @@ bool TMemo::FlushIfDue() {
 void TMemo::Flush() {
   lastFlush_ = GetTickCount();
   if (shown_ == lines_.size() && !lastShownStale_) return;
+  updating_ = true;
+  if (static_cast<size_t>(GetWindowTextLengthA(handle_)) != shownLength_) AdoptChangedText();
   // Replace the stale last line (if any) and add the new ones in one edit.
   size_t first = shown_;
   size_t from = shownLength_;
   if (lastShownStale_) {
     first = shown_ - 1;
     from = lastShownStart_;
-  }
-  updating_ = true;
-  if (static_cast<size_t>(GetWindowTextLengthA(handle_)) != shownLength_) {
-    // Changed in a way we did not see: show the log as it stands.
-    first = 0;
-    from = 0;
-    lastShownStale_ = false;
-    shownLength_ = static_cast<size_t>(GetWindowTextLengthA(handle_));
   }
   std::string text;
   size_t lastStart = from;
@@ -74,6 +70,15 @@ void TMemo::Flush() {
   lastShownStale_ = false;
   lastShownStart_ = lastStart;
   shownLength_ = from + text.size();
+}
+
+void TMemo::AdoptChangedText() {
+  const std::string& lastShown = lastShownStale_ ? lines_[shown_ - 1] : std::string();
+  const std::string appended = lastShown.substr(std::min(lastShown.size(), shownLength_ - lastShownStart_));
+  const std::vector<std::string> pending(lines_.begin() + static_cast<std::ptrdiff_t>(shown_), lines_.end());
+  ReadBackFromControl();
+  if (!appended.empty()) AppendToLast(appended);
+  lines_.insert(lines_.end(), pending.begin(), pending.end());
 }
 
 void TMemo::ReadBackFromControl() {

@@ -32,6 +32,10 @@ protected:
   LRESULT SubclassProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
+  // The control was changed in a way the log did not see (an input method's text goes
+  // straight in, say): its text is the log as the user left it, and what the run added since
+  // the last flush goes after it.
+  void AdoptChangedText();
   void ReadBackFromControl();
 
   std::vector<std::string> lines_;

@@ -9,9 +9,9 @@
 #include "rtl/file_utils.h"
 #include "rtl/scoped.h"
 #include "rtl/strings.h"
-#include "ui/application.h"
 #include "ui/controls.h"
 #include "ui/form.h"
+#include "ui/message_boxes.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ private:
     const std::string typed = TrimControls(name_->Text());
     const std::string folder = WithoutTrailingBackslash(typed.empty() ? current_ : Resolve(typed));
     if (!IsDirectory(folder)) {
-      if (Application.ShowMessageBox(kCreateDirectoryQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+      if (ShowMessageBox(kCreateDirectoryQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
       MakePath(folder);  // a failure passes silently: the path box shows what was chosen
     }
     chosen_ = folder;

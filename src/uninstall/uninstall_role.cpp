@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ui/application.h"
+#include "ui/message_boxes.h"
 #include "uninstall/uninstal.h"
 
 void RunUninstallRole(const std::string& productFolder) {
@@ -10,7 +11,7 @@ void RunUninstallRole(const std::string& productFolder) {
   try {
     window = std::make_unique<TUninstDlg>(productFolder);
   } catch (...) {
-    Application.HandleException();
+    HandleException();
     return;
   }
   Application.Run(*window);

@@ -5,11 +5,13 @@
 
 namespace {
 
-std::string Cmd() {
+std::string SystemProgram(const char* name) {
   char system[MAX_PATH];
   GetSystemDirectoryA(system, sizeof system);
-  return std::string("\"") + system + "\\cmd.exe\"";
+  return std::string("\"") + system + "\\" + name + "\"";
 }
+
+std::string Cmd() { return SystemProgram("cmd.exe"); }
 
 TEST(RunProgram, WithWaitReturnsOnlyAfterTheProgramEnded) {
   const std::string dir = TestDir();
@@ -51,6 +53,65 @@ TEST(RunProgram, AFailedStartHandsItsCodeToTheCaller) {
     SetLastError(ERROR_SUCCESS);  // whatever the caller does next cannot lose it
     EXPECT_EQ(failure, c.code) << c.name;
   }
+}
+
+TEST(ChooseProgramStarter, HandsTheProgramToAnUnelevatedShellsUserOnlyFromAnElevatedSetup) {
+  struct Case {
+    bool setupElevated, shellFound, shellElevated;
+    ProgramStarter starter;
+  };
+  const Case cases[] = {
+      {true, true, false, ProgramStarter::ShellUser},
+      {true, true, true, ProgramStarter::Setup},     // the shell has the rights already
+      {true, false, false, ProgramStarter::Setup},   // no desktop shell to hand it to
+      {true, false, true, ProgramStarter::Setup},
+      {false, true, false, ProgramStarter::Setup},   // the setup's own rights are the user's
+      {false, true, true, ProgramStarter::Setup},
+      {false, false, false, ProgramStarter::Setup},
+      {false, false, true, ProgramStarter::Setup},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ChooseProgramStarter(c.setupElevated, c.shellFound, c.shellElevated), c.starter)
+        << c.setupElevated << c.shellFound << c.shellElevated;
+}
+
+// The token of another running process, as the shell's would be taken.
+class ProgramThroughToken : public testing::Test {
+protected:
+  void SetUp() override {
+    // A program of its own (no child that would outlive it), busy for a while.
+    ASSERT_TRUE(owner.StartCommandLine(SystemProgram("ping.exe") + " -n 60 127.0.0.1"));
+    const ScopedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, owner.Id()));
+    ASSERT_TRUE(process.Valid());
+    HANDLE opened = nullptr;
+    ASSERT_TRUE(OpenProcessToken(process.Get(), TOKEN_QUERY | TOKEN_DUPLICATE, &opened));
+    token.Reset(opened);
+  }
+  ChildProcess owner;
+  ScopedHandle token;
+};
+
+TEST_F(ProgramThroughToken, StartsInItsWorkingFolderWithoutWaiting) {
+  const std::string dir = TestDir();
+  CreateDirectoryA((dir + "with blanks").c_str(), nullptr);
+  const std::string script = dir + "with blanks\\write here.bat";
+  WriteFileBytes(script, "@echo %CD%>where.txt\r\n");
+  ASSERT_TRUE(RunProgramWithToken(token.Get(), "\"" + script + "\"", dir + "with blanks\\", 0));
+  EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(dir + "with blanks\\where.txt") == dir + "with blanks\r\n"; },
+                        30000));
+}
+
+TEST_F(ProgramThroughToken, AFailedStartHandsItsCodeToTheCaller) {
+  unsigned long failure = 0;
+  EXPECT_FALSE(RunProgramWithToken(token.Get(), "\"" + TestDir() + "missing.exe\"", TestDir(), 1, &failure));
+  EXPECT_EQ(failure, static_cast<unsigned long>(ERROR_FILE_NOT_FOUND));
+}
+
+// Where the setup keeps the start itself, the failure is RunProgram's own.
+TEST(RunProgramAsDesktopUser, AMissingProgramGivesRunProgramsCode) {
+  unsigned long failure = 0;
+  EXPECT_FALSE(RunProgramAsDesktopUser("\"" + TestDir() + "missing.exe\"", TestDir(), 1, &failure));
+  EXPECT_EQ(failure, static_cast<unsigned long>(ERROR_FILE_NOT_FOUND));
 }
 
 TEST(SystemErrorText, KeepsTheInsertsOfATextThatHasThem) {

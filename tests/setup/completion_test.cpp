@@ -80,4 +80,15 @@ TEST_F(Completion, AMissingProductGivesTheSystemsTextForAMissingFile) {
   EXPECT_EQ(CarryOutCompletion({false, false, true}, dest), "Error : " + SystemErrorText(ERROR_FILE_NOT_FOUND));
 }
 
+// A system text with an insert names the file it is about.
+TEST_F(Completion, AProductThatIsNoProgramIsNamedInTheSystemsText) {
+  WriteFileBytes(dest + "Oxbarrow.exe", "plain text\r\n");
+  const std::string text = CarryOutCompletion({false, false, true}, dest);
+  std::string expected = SystemErrorText(ERROR_BAD_EXE_FORMAT);
+  const size_t insert = expected.find("%1");
+  ASSERT_NE(insert, std::string::npos) << expected;
+  expected.replace(insert, 2, dest + "Oxbarrow.exe");
+  EXPECT_EQ(text, "Error : " + expected);
+}
+
 }  // namespace

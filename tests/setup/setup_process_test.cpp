@@ -124,6 +124,32 @@ TEST_F(SetupProcess, WithoutKeepOpenTheProgramEndsAfterTheDialogClosedFromItsFra
   SaveScreenshot(product, "stand-in-product");
 }
 
+// Whatever the user did in the dialog before, it opens with the focus on Finish, so Enter or
+// Space finishes.
+TEST_F(SetupProcess, TheCompletionDialogOpensWithTheFocusOnFinishEveryTime) {
+  ASSERT_NE(Start(DistributionWith("0\r\nD\r\n")), nullptr);
+  setup.InstallInto(TestDir() + "Dest");
+  HWND completion = setup.WaitForCompletion();
+  ASSERT_NE(completion, nullptr) << Log();
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(completion) == FindControl(completion, kIdFinish); }, kWindowTimeout));
+  // The user tabs on to the last choice, then finishes with Enter.
+  ASSERT_TRUE(BringToFront(completion));
+  for (int i = 0; i < 3; ++i) PressKeys({VK_TAB});
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(completion) == FindControl(completion, kIdRunNow); }, kWindowTimeout));
+  SetChecked(completion, kIdRunNow, false);  // this distribution has no product to start
+  PressKeys({VK_RETURN});
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(completion); }, kWindowTimeout));
+
+  setup.Press(kIdUpdate);
+  completion = setup.WaitForCompletion();
+  ASSERT_NE(completion, nullptr) << Log();
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(completion) == FindControl(completion, kIdFinish); }, kWindowTimeout));
+  ASSERT_TRUE(BringToFront(completion));
+  PressKeys({VK_SPACE});
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(completion); }, kWindowTimeout));
+  EXPECT_FALSE(Checked(completion, kIdRunNow));
+}
+
 TEST_F(SetupProcess, RunNowWithoutTheProductShowsTheSystemsTextAndKeepOpenStays) {
   ASSERT_NE(Start(DistributionWith("0\r\nD\r\n")), nullptr);
   setup.InstallInto(TestDir() + "Dest");

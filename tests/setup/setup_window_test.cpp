@@ -95,6 +95,29 @@ TEST_F(SetupWindow, TabGoesThroughThePanelThenTheLog) {
   EXPECT_EQ(order, (std::vector<int>{kIdInstall, kIdUpdate, kIdDestination, kIdExit, kIdLog, kIdInstall}));
 }
 
+// The log's lines are handed to the control in batches; what the user changed in the control
+// in between stays, however it got there, and the run's lines come after it.
+TEST_F(SetupWindow, ALogFlushKeepsWhatTheUserChanged) {
+  TForm1 form;
+  form.Memo1->SetVisible(true);
+  form.AddLogLine("copying file a.txt .. ");
+  form.AppendToLastLogLine("Ok");
+  form.Memo1->Flush();
+  form.AddLogLine("copying file b.txt .. ");
+  // Typed through a way the log does not watch, as an input method's text goes in: straight
+  // to the edit control's own procedure.
+  const HWND log = form.Memo1->Handle();
+  const auto editProc = reinterpret_cast<WNDPROC>(GetClassLongPtrA(log, GCLP_WNDPROC));
+  CallWindowProcA(editProc, log, EM_SETSEL, 24, 24);
+  CallWindowProcA(editProc, log, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(" typed"));
+  form.AppendToLastLogLine("Ok");
+  form.Memo1->Flush();
+  EXPECT_EQ(WindowText(log), "copying file a.txt .. Ok typed\r\ncopying file b.txt .. Ok");
+  form.AddLogLine("Done");
+  form.Memo1->Flush();
+  EXPECT_EQ(WindowText(log), "copying file a.txt .. Ok typed\r\ncopying file b.txt .. Ok\r\nDone");
+}
+
 struct LastRunPathCase {
   const char* value;  // nullptr: no value at all
   const char* expected;

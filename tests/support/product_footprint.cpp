@@ -1,7 +1,6 @@
 #include "product_footprint.h"
 
 #include <windows.h>
-#include <objbase.h>
 
 #include "footprint.h"
 #include "registry_views.h"
@@ -18,6 +17,3 @@ IsolatedFootprint::ClearedKeys::ClearedKeys() { DeleteProductKeys(); }
 
 IsolatedFootprint::ClearedKeys::~ClearedKeys() { DeleteProductKeys(); }
 
-IsolatedFootprint::ComApartment::ComApartment() { CoInitialize(nullptr); }
-
-IsolatedFootprint::ComApartment::~ComApartment() { CoUninitialize(); }

@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+#include "rtl/scoped.h"
 #include "shell_folders.h"
 
 class IsolatedFootprint {
@@ -19,12 +20,8 @@ private:
     ClearedKeys();
     ~ClearedKeys();
   };
-  struct ComApartment {
-    ComApartment();
-    ~ComApartment();
-  };
   // Made in this order, undone in the reverse one.
   ClearedKeys keys_;
-  ComApartment com_;
+  ScopedComApartment com_;
   RedirectedShellFolders folders_;
 };

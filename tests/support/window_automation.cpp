@@ -104,7 +104,8 @@ void PressKeys(std::initializer_list<WORD> chord) {
     input.type = INPUT_KEYBOARD;
     input.ki.wVk = key;
     input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC));
-    const bool extended = key == VK_UP || key == VK_DOWN || key == VK_LEFT || key == VK_RIGHT;
+    const bool extended = key == VK_UP || key == VK_DOWN || key == VK_LEFT || key == VK_RIGHT || key == VK_INSERT ||
+                          key == VK_DELETE || key == VK_HOME || key == VK_END || key == VK_PRIOR || key == VK_NEXT;
     input.ki.dwFlags = up | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
     inputs.push_back(input);
   };

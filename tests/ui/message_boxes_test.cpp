@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ui/application.h"
+#include "ui/message_boxes.h"
 
 TEST(ErrorBox, AddsAFullStopOnlyAfterCharactersThatSortAfterIt) {
   EXPECT_EQ(ErrorBoxText("File not found"), "File not found.");
