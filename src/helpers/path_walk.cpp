@@ -12,11 +12,11 @@ bool WalkPath(const std::string& path, FolderSystem& folders) {
   for (;;) {
     if (start >= full.size()) return true;
     const size_t limit = std::min(full.size(), start + kWindow);
-    size_t slash = full.find('\\', start);
+    const size_t slash = FindBackslash(full, start);
     if (slash == std::string::npos || slash >= limit) return true;
     const bool thirdOfWindow = slash - start == 2;
     start = slash + 1;
-    if (thirdOfWindow && full[slash - 1] == ':') continue;  // a drive such as C:
+    if (thirdOfWindow && full[slash - 1] == ':' && !IsTrailByte(full, slash - 1)) continue;  // a drive such as C:
     const std::string prefix = full.substr(0, slash);
     if (!prefix.empty() && !folders.FolderExists(prefix) && !folders.CreateFolder(prefix)) return false;
   }

@@ -5,34 +5,9 @@
 #include <vector>
 
 #include "helpers/path_walk.h"
+#include "test_support.h"
 
 namespace {
-
-// A volume of named folders that records what the walk asks of it: "? path" for a folder
-// test, "+ path" for a creation.
-class RecordingVolume final : public FolderSystem {
-public:
-  RecordingVolume(std::set<std::string> folders, std::set<std::string> refused)
-      : folders_(std::move(folders)), refused_(std::move(refused)) {}
-
-  bool FolderExists(const std::string& path) override {
-    calls.push_back("? " + path);
-    std::string name = path;
-    if (!name.empty() && name.back() == '\\') name.pop_back();
-    return folders_.count(name) != 0;
-  }
-  bool CreateFolder(const std::string& path) override {
-    calls.push_back("+ " + path);
-    if (refused_.count(path) != 0) return false;
-    folders_.insert(path);
-    return true;
-  }
-
-  std::vector<std::string> calls;
-
-private:
-  std::set<std::string> folders_, refused_;
-};
 
 struct WalkCase {
   const char* name;

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "rtl/scoped.h"
 
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
@@ -96,6 +98,15 @@ std::vector<std::string> FilesOfTree(const std::string& folder) {
     }
   }
   return files;
+}
+
+std::vector<std::string> FoldersOf(const std::string& folder) {
+  std::vector<std::string> names;
+  Listing listing(folder + "*");
+  for (bool more = listing.HasItem(); more; more = listing.Next())
+    if (IsFolderEntry(listing.Item()) && !IsDotEntry(listing.Item())) names.push_back(listing.Item().cFileName);
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::string UnixPathOf(const std::string& path) {

@@ -14,5 +14,7 @@ void RemoveTree(const std::string& path);
 void CopyTree(const std::string& from, const std::string& to);
 // The files of a folder tree (given with a trailing backslash), as full paths.
 std::vector<std::string> FilesOfTree(const std::string& folder);
+// The names of a folder's sub-folders (the folder given with a trailing backslash), sorted.
+std::vector<std::string> FoldersOf(const std::string& folder);
 // The Linux path Wine gives a Windows path (empty when it has none).
 std::string UnixPathOf(const std::string& path);

@@ -6,6 +6,10 @@
 
 #include "shell_folders.h"
 
+// The uninstall command the program under test registered for the system's list of
+// programs; empty when there is none.
+std::string RegisteredUninstallCommand();
+
 class IsolatedFootprint {
 public:
   explicit IsolatedFootprint(const std::string& root) : folders_(root) {}

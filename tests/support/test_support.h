@@ -7,6 +7,7 @@
 #include "files.h"
 #include "lines.h"
 #include "program_under_test.h"
+#include "recording_volume.h"
 #include "registry_views.h"
 #include "screenshots.h"
 #include "shell_folders.h"
