@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "rtl/scoped.h"
+#include "rtl/strings.h"
 
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
   const ScopedHandle file(
@@ -53,8 +54,8 @@ bool IsFolderEntry(const WIN32_FIND_DATAA& item) { return (item.dwFileAttributes
 }  // namespace
 
 void RemoveTree(const std::string& path) {
-  std::string folder = path;
-  if (!folder.empty() && folder.back() == '\\') folder.pop_back();
+  // By characters: a double-byte name may end in a byte that looks like a backslash.
+  const std::string folder = ExcludeTrailingBackslash(path);
   Listing listing(folder + "\\*");
   for (bool more = listing.HasItem(); more; more = listing.Next()) {
     const WIN32_FIND_DATAA& item = listing.Item();
