@@ -12,6 +12,7 @@ packages=(
   wixl msitools
   googletest
   clang libclang-rt-dev
+  locales
 )
 # The shipped 32-bit program runs in the tests through Wine's 32-bit loader under qemu-user,
 # since the kernel here runs no 32-bit Linux code. Debian 12's own qemu-user takes close to a
@@ -21,6 +22,11 @@ backports_packages=(qemu-user)
 
 installed() {
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
+# Wine takes its code pages from the Linux locale, and only from one that exists: the tests
+# of Japanese folder names run under ja_JP.UTF-8 (code page 932).
+has_japanese_locale() {
+  locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'
 }
 
 missing=()
@@ -36,11 +42,18 @@ for p in "${backports_packages[@]}"; do
     missing_backports+=("$p")
   fi
 done
-[ ${#missing[@]} -gt 0 ] || [ ${#missing_backports[@]} -gt 0 ] || exit 0
+[ ${#missing[@]} -gt 0 ] || [ ${#missing_backports[@]} -gt 0 ] || ! has_japanese_locale || exit 0
 
 sudo=""
 [ "$(id -u)" = 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
+generate_locale() {
+  has_japanese_locale || $sudo localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
+}
+if [ ${#missing[@]} -eq 0 ] && [ ${#missing_backports[@]} -eq 0 ]; then
+  generate_locale
+  exit 0
+fi
 
 # The backports suite: a copy of the machine's own Debian entry with another suite, so the
 # same mirror (and its keys) serve it.
@@ -86,3 +99,4 @@ fi
 $sudo apt-get update -qq
 # Without recommends: qemu-user-binfmt, say, would register handlers with the kernel.
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" "${missing_backports[@]/%//$backports}" >/dev/null
+generate_locale

@@ -11,7 +11,7 @@ DWORD Attributes(const std::string& path) { return GetFileAttributesA(path.c_str
 
 bool IsBareDrive(const std::string& path) {
   const std::string p = ExcludeTrailingBackslash(path);
-  return p.size() == 2 && p[1] == ':';
+  return p.size() == 2 && StartsWithDrive(p);
 }
 
 }  // namespace

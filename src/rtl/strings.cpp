@@ -1,5 +1,55 @@
 #include "rtl/strings.h"
 
+// The one place that knows the code page. Windows: its lead-byte test for the ANSI code
+// page. The distribution kit models Windows-1252, which has no lead bytes, wherever it runs
+// (OX_MODEL_WINDOWS_1252, also on Windows, whatever the maker's own code page).
+#if defined(_WIN32) && !defined(OX_MODEL_WINDOWS_1252)
+#include <windows.h>
+static bool SystemLeadByte(unsigned char c) { return IsDBCSLeadByte(c) != FALSE; }
+#else
+static bool SystemLeadByte(unsigned char) { return false; }
+#endif
+
+namespace {
+
+// The code page's lead bytes, asked once: the path routines run for every file of an
+// install. A single-byte page has none, and the routines then stop at the first test.
+struct LeadBytes {
+  bool any = false;
+  bool lead[256] = {};
+  LeadBytes() {
+    for (int c = 0; c < 256; ++c) {
+      lead[c] = SystemLeadByte(static_cast<unsigned char>(c));
+      any = any || lead[c];
+    }
+  }
+};
+
+const LeadBytes& AnsiLeadBytes() {
+  static const LeadBytes table;
+  return table;
+}
+
+}  // namespace
+
+bool IsTrailByte(std::string_view text, size_t index) {
+  const LeadBytes& table = AnsiLeadBytes();
+  if (!table.any) return false;
+  // A byte that cannot lead ends a character, so characters start again after it: the lead
+  // bytes between it and index pair off, and an odd count leaves index as a second byte.
+  size_t leads = 0;
+  while (leads < index && table.lead[static_cast<unsigned char>(text[index - 1 - leads])]) ++leads;
+  return leads % 2 == 1;
+}
+
+size_t FindBackslash(std::string_view text, size_t from) {
+  size_t pos = text.find('\\', from);
+  while (pos != std::string_view::npos && IsTrailByte(text, pos)) pos = text.find('\\', pos + 1);
+  return pos;
+}
+
+bool StartsWithDrive(std::string_view path) { return path.size() >= 2 && path[1] == ':' && !IsTrailByte(path, 1); }
+
 std::string TrimControls(std::string_view text) {
   size_t begin = 0;
   size_t end = text.size();
@@ -10,6 +60,7 @@ std::string TrimControls(std::string_view text) {
 
 static size_t PathSplit(std::string_view path) {
   size_t pos = path.find_last_of("\\:");
+  while (pos != std::string_view::npos && IsTrailByte(path, pos)) pos = path.find_last_of("\\:", pos - 1);
   return pos == std::string_view::npos ? 0 : pos + 1;
 }
 
@@ -21,7 +72,9 @@ std::string ExtractFileName(std::string_view path) {
   return std::string(path.substr(PathSplit(path)));
 }
 
-bool EndsWithBackslash(std::string_view text) { return !text.empty() && text.back() == '\\'; }
+bool EndsWithBackslash(std::string_view text) {
+  return !text.empty() && text.back() == '\\' && !IsTrailByte(text, text.size() - 1);
+}
 
 std::string IncludeTrailingBackslash(std::string text) {
   if (!EndsWithBackslash(text)) text += '\\';

@@ -1,5 +1,9 @@
-// Text helpers for the single-byte, code-page strings the program works with.
+// Text helpers for the code-page strings the program works with (the system's ANSI code
+// page). In a double-byte code page (Japanese, Chinese, Korean Windows) the second byte of
+// many letters is 0x5C, a backslash: every routine here that looks for a backslash or a
+// colon steps by characters, never by bytes. In a single-byte page each byte is a character.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -8,6 +12,14 @@ inline bool IsControlOrBlank(char c) { return static_cast<unsigned char>(c) <= 3
 
 // Removes leading and trailing characters with codes of 32 or less.
 std::string TrimControls(std::string_view text);
+
+// True when the byte at index is the second byte of a double-byte character (never in a
+// single-byte code page).
+bool IsTrailByte(std::string_view text, size_t index);
+// The index of the first backslash at or after from (a character's first byte), or npos.
+size_t FindBackslash(std::string_view text, size_t from);
+// True when the path starts with a drive such as "C:": its second character is a colon.
+bool StartsWithDrive(std::string_view path);
 
 // Everything up to and including the last backslash or colon ("" when there is none).
 std::string ExtractFilePath(std::string_view path);

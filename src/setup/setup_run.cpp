@@ -4,6 +4,7 @@
 
 #include "footprint.h"
 #include "helpers/directory.h"
+#include "helpers/path_walk.h"
 #include "program_start.h"
 #include "rtl/exceptions.h"
 #include "rtl/file_utils.h"
@@ -29,7 +30,7 @@ bool CopyReplacing(const std::string& source, const std::string& target) {
 // Copies one "0" or "1" entry; false when the copy failed.
 bool InstallFile(SetupHost& host, const SetupJob& job, const std::string& destination, const ManifestEntry& entry) {
   host.AddLogLine("copying file " + entry.path + " .. ");
-  const std::string folder = ExcludeTrailingBackslash(ExtractFilePath(entry.path));
+  const std::string folder = EntryFolderPart(entry.path);
   // A failure here shows up as a failed copy below.
   if (!folder.empty() && !IsDirectory(destination + folder)) MakePath(destination + folder);
   if (job.mode == SetupMode::Update && entry.kind == '0' && IsPlainFile(destination + entry.path)) {

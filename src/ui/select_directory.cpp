@@ -25,7 +25,8 @@ std::string WithoutTrailingBackslash(const std::string& folder) {
 std::string CurrentDriveRoot() {
   char current[MAX_PATH];
   DWORD length = GetCurrentDirectoryA(sizeof current, current);
-  if (length >= 2 && current[1] == ':') return std::string(current, 2) + "\\";
+  if (length < sizeof current && StartsWithDrive(std::string_view(current, length)))
+    return std::string(current, 2) + "\\";
   return "C:\\";
 }
 
@@ -120,7 +121,7 @@ private:
   // A name from the list or the field, taken against the folder shown.
   std::string Resolve(const std::string& name) const {
     if (name == kParentEntry) return FullPath(current_ + "..");
-    const bool absolute = (name.size() >= 2 && name[1] == ':') || (!name.empty() && name[0] == '\\');
+    const bool absolute = StartsWithDrive(name) || (!name.empty() && name[0] == '\\');
     return FullPath(absolute ? name : current_ + name);
   }
 

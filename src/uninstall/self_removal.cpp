@@ -72,7 +72,9 @@ std::string SelfRemovalScript(const std::string& programFolder) {
   const std::string inScript = FolderForScript(programFolder);
   if (inScript.empty() && !programFolder.empty()) return std::string();
   const std::string uninstaller = ForScript(inScript) + footprint::kUninstallerExe;
-  const std::string folder = ForScript(ExcludeTrailingBackslash(inScript));
+  // Its backslash goes while the name is still in the ANSI code page, which the path
+  // routines read by characters.
+  const std::string folder = ForScript(FolderForScript(ExcludeTrailingBackslash(programFolder)));
   return ":1\r\n"
          "if not exist \"" + uninstaller + "\" goto end\r\n"
          "del \"" + uninstaller + "\"\r\n"

@@ -80,12 +80,6 @@ protected:
   HWND StartSetup(const std::string& arguments) { return setup.Start(dist + "SETUP.EXE", arguments); }
   const RedirectedShellFolders& Folders() { return footprint->Folders(); }
 
-  // The uninstall command as registered for the system's list of programs.
-  static std::string RegisteredUninstallCommand() {
-    TRegistry reg(HKEY_LOCAL_MACHINE, KEY_READ | RegistryViewUnderTest());
-    if (!reg.OpenKey(footprint::kUninstallKey, false)) return std::string();
-    return reg.ReadString(footprint::kUninstallStringValue);
-  }
   // Starts the registered uninstaller as the system would, with this test's temporary folder.
   HWND StartRegisteredUninstaller() {
     const std::string command = RegisteredUninstallCommand();

@@ -4,7 +4,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "rtl/scoped.h"
+#include "rtl/strings.h"
 
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
   const ScopedHandle file(
@@ -51,8 +54,8 @@ bool IsFolderEntry(const WIN32_FIND_DATAA& item) { return (item.dwFileAttributes
 }  // namespace
 
 void RemoveTree(const std::string& path) {
-  std::string folder = path;
-  if (!folder.empty() && folder.back() == '\\') folder.pop_back();
+  // By characters: a double-byte name may end in a byte that looks like a backslash.
+  const std::string folder = ExcludeTrailingBackslash(path);
   Listing listing(folder + "\\*");
   for (bool more = listing.HasItem(); more; more = listing.Next()) {
     const WIN32_FIND_DATAA& item = listing.Item();
@@ -111,6 +114,15 @@ std::map<std::string, std::string> TreeContents(const std::string& folder) {
     contents[isFolder ? path + "\\" : path] = isFolder ? std::string() : ReadFileBytes(folder + path);
   });
   return contents;
+}
+
+std::vector<std::string> FoldersOf(const std::string& folder) {
+  std::vector<std::string> names;
+  Listing listing(folder + "*");
+  for (bool more = listing.HasItem(); more; more = listing.Next())
+    if (IsFolderEntry(listing.Item()) && !IsDotEntry(listing.Item())) names.push_back(listing.Item().cFileName);
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::string UnixPathOf(const std::string& path) {

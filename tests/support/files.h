@@ -18,5 +18,7 @@ std::vector<std::string> FilesOfTree(const std::string& folder);
 // What a folder tree (given with a trailing backslash) holds: every file's path below it
 // with its bytes, every folder's path with a trailing backslash and no bytes.
 std::map<std::string, std::string> TreeContents(const std::string& folder);
+// The names of a folder's sub-folders (the folder given with a trailing backslash), sorted.
+std::vector<std::string> FoldersOf(const std::string& folder);
 // The Linux path Wine gives a Windows path (empty when it has none).
 std::string UnixPathOf(const std::string& path);

@@ -13,6 +13,12 @@ void DeleteProductKeys() {
 }
 }  // namespace
 
+std::string RegisteredUninstallCommand() {
+  TRegistry reg(HKEY_LOCAL_MACHINE, KEY_READ | RegistryViewUnderTest());
+  if (!reg.OpenKey(footprint::kUninstallKey, false)) return std::string();
+  return reg.ReadString(footprint::kUninstallStringValue);
+}
+
 IsolatedFootprint::ClearedKeys::ClearedKeys() { DeleteProductKeys(); }
 
 IsolatedFootprint::ClearedKeys::~ClearedKeys() { DeleteProductKeys(); }

@@ -7,6 +7,10 @@
 #include "rtl/scoped.h"
 #include "shell_folders.h"
 
+// The uninstall command the program under test registered for the system's list of
+// programs; empty when there is none.
+std::string RegisteredUninstallCommand();
+
 class IsolatedFootprint {
 public:
   explicit IsolatedFootprint(const std::string& root) : folders_(root) {}

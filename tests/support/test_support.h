@@ -8,6 +8,7 @@
 #include "installer_packages.h"
 #include "lines.h"
 #include "program_under_test.h"
+#include "recording_volume.h"
 #include "registry_views.h"
 #include "screenshots.h"
 #include "shell_folders.h"
