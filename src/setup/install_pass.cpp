@@ -1,8 +1,8 @@
 #include "setup/install_pass.h"
 
 #include "footprint.h"
+#include "helpers/path_walk.h"
 #include "rtl/exceptions.h"
-#include "rtl/strings.h"
 
 namespace {
 
@@ -10,7 +10,7 @@ namespace {
 bool InstallFile(SetupHost& host, InstallFiles& files, const SetupJob& job, const std::string& destination,
                  const ManifestEntry& entry) {
   host.AddLogLine("copying file " + entry.path + " .. ");
-  const std::string folder = ExcludeTrailingBackslash(ExtractFilePath(entry.path));
+  const std::string folder = EntryFolderPart(entry.path);
   // A failure here shows up as a failed copy below.
   if (!folder.empty() && !files.IsDirectory(destination + folder)) files.MakePath(destination + folder);
   if (job.mode == SetupMode::Update && entry.kind == '0' && files.IsPlainFile(destination + entry.path)) {

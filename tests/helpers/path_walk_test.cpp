@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "helpers/path_walk.h"
+
+namespace {
+
+// A volume of named folders that records what the walk asks of it: "? path" for a folder
+// test, "+ path" for a creation.
+class RecordingVolume final : public FolderSystem {
+public:
+  RecordingVolume(std::set<std::string> folders, std::set<std::string> refused)
+      : folders_(std::move(folders)), refused_(std::move(refused)) {}
+
+  bool FolderExists(const std::string& path) override {
+    calls.push_back("? " + path);
+    std::string name = path;
+    if (!name.empty() && name.back() == '\\') name.pop_back();
+    return folders_.count(name) != 0;
+  }
+  bool CreateFolder(const std::string& path) override {
+    calls.push_back("+ " + path);
+    if (refused_.count(path) != 0) return false;
+    folders_.insert(path);
+    return true;
+  }
+
+  std::vector<std::string> calls;
+
+private:
+  std::set<std::string> folders_, refused_;
+};
+
+struct WalkCase {
+  const char* name;
+  std::string path;
+  std::set<std::string> existing, refused;
+  bool result;
+  std::vector<std::string> calls;
+};
+
+void PrintTo(const WalkCase& c, std::ostream* out) { *out << c.name; }
+
+class PathWalk : public testing::TestWithParam<WalkCase> {};
+
+TEST_P(PathWalk, AsksTheVolumeInOrderAndStopsAtTheFirstFailure) {
+  const WalkCase& c = GetParam();
+  RecordingVolume volume(c.existing, c.refused);
+  EXPECT_EQ(WalkPath(c.path, volume), c.result);
+  EXPECT_EQ(volume.calls, c.calls);
+}
+
+const std::string kLong(255, 'a');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PathWalk,
+    testing::Values(
+        WalkCase{"Empty", "", {}, {}, true, {}},
+        WalkCase{"Existing", "C:\\Data\\", {"C:\\Data"}, {}, true, {"? C:\\Data\\"}},
+        WalkCase{"MissingFolders",
+                 "C:\\Data\\New\\Deep",
+                 {"C:\\Data"},
+                 {},
+                 true,
+                 {"? C:\\Data\\New\\Deep", "? C:\\Data", "? C:\\Data\\New", "+ C:\\Data\\New",
+                  "? C:\\Data\\New\\Deep", "+ C:\\Data\\New\\Deep"}},
+        WalkCase{"FirstFailureEnds",
+                 "C:\\A\\bad|name\\below\\",
+                 {},
+                 {"C:\\A\\bad|name"},
+                 false,
+                 {"? C:\\A\\bad|name\\below\\", "? C:\\A", "+ C:\\A", "? C:\\A\\bad|name", "+ C:\\A\\bad|name"}},
+        WalkCase{"NetworkPath",
+                 "\\\\host\\share\\",
+                 {},
+                 {"\\"},
+                 false,
+                 {"? \\\\host\\share\\", "? \\", "+ \\"}},
+        WalkCase{"ComponentBeyondTheWindow",
+                 "C:\\top\\" + kLong + "\\below",
+                 {},
+                 {},
+                 true,
+                 {"? C:\\top\\" + kLong + "\\below", "? C:\\top", "+ C:\\top"}}));
+
+TEST(EntryFolderPart, IsWhatLeadsToTheLastBackslashOrColonLessOneBackslash) {
+  EXPECT_EQ(EntryFolderPart("doc\\English\\contents.htm"), "doc\\English");
+  EXPECT_EQ(EntryFolderPart("OXBARROW.EXE"), "");
+  EXPECT_EQ(EntryFolderPart("doc\\\\a.htm"), "doc\\");
+  EXPECT_EQ(EntryFolderPart("Samples\\"), "Samples");
+  EXPECT_EQ(EntryFolderPart("C:notes.txt"), "C:");
+}
+
+}  // namespace
