@@ -18,9 +18,11 @@ constexpr char kProgramFile[] = "X:\\distribution\\SETUP.EXE";
 // on the volume, keeping the first failure of every log line.
 class ModelRun : public SetupHost, public InstallFiles, public FolderSystem {
 public:
-  ModelRun(Prediction& prediction, const DistributionFiles& files, const std::vector<ManifestEntry>& entries,
+  ModelRun(Prediction& prediction, const DistributionFiles& files, std::vector<ManifestEntry>& entries,
            const std::vector<int>& entryLines)
-      : prediction_(prediction), files_(files), entries_(entries), entryLines_(entryLines) {}
+      : prediction_(prediction), files_(files), entries_(entries), entryLines_(entryLines) {
+    prediction_.lines.reserve(entries.size() + 2);
+  }
 
   // SetupHost
   void RunStarted() override {}
@@ -31,7 +33,7 @@ public:
     if (index < entries_.size()) {
       predicted.manifestLine = entryLines_[index];
       predicted.kind = entries_[index].kind;
-      predicted.path = entries_[index].path;
+      predicted.path = std::move(entries_[index].path);
     }
     predicted.text = line;
     prediction_.lines.push_back(std::move(predicted));
@@ -117,7 +119,7 @@ private:
 
   Prediction& prediction_;
   const DistributionFiles& files_;
-  const std::vector<ManifestEntry>& entries_;
+  std::vector<ManifestEntry>& entries_;  // each path moves to its line
   const std::vector<int>& entryLines_;
 };
 

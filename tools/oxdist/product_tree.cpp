@@ -1,14 +1,8 @@
 #include "product_tree.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fstream>
 #include <map>
 #include <system_error>
-
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 #include "code_page.h"
 #include "windows_volume.h"
@@ -77,14 +71,6 @@ bool FollowLink(const fs::directory_entry& entry, const std::string& shown, cons
   return true;
 }
 
-bool Readable(const fs::path& file) {
-#ifdef _WIN32
-  return static_cast<bool>(std::ifstream(file, std::ios::binary));
-#else
-  return access(file.c_str(), R_OK) == 0;
-#endif
-}
-
 void ListFolder(const fs::path& folder, const TreeItem* parent, Descent& descent, Report& report,
                 std::vector<TreeItem>& items) {
   std::error_code error;
@@ -112,14 +98,19 @@ void ListFolder(const fs::path& folder, const TreeItem* parent, Descent& descent
       report.Error(shown, 0, fault);
       continue;
     }
-    fs::file_status status = entry.symlink_status(error);
-    if (fs::is_symlink(status) && !FollowLink(entry, shown, descent, report, status)) continue;
+    // The listing knows each entry's type; only a link needs a look at what it leads to.
+    fs::file_status status(fs::file_type::unknown);
+    if (entry.is_symlink(error)) {
+      if (!FollowLink(entry, shown, descent, report, status)) continue;
+    } else if (entry.is_directory(error)) {
+      status = fs::file_status(fs::file_type::directory);
+    } else if (entry.is_regular_file(error)) {
+      status = fs::file_status(fs::file_type::regular);
+    } else {
+      status = entry.symlink_status(error);
+    }
     if (!fs::is_directory(status) && !fs::is_regular_file(status)) {
       report.Error(shown, 0, std::string("not a file or folder: ") + KindOf(status.type()));
-      continue;
-    }
-    if (fs::is_regular_file(status) && !Readable(entry.path())) {
-      report.Error(shown, 0, "cannot be read: " + std::generic_category().message(errno));
       continue;
     }
     TreeItem item;

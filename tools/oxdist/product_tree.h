@@ -33,8 +33,7 @@ std::string WindowsNameFault(std::string_view ansiName);
 // Lists everything below root, parents before children, each level in byte order. Links
 // are followed: one that leads out of the tree is a warning, one that dangles or loops an
 // error. A name that is no UTF-8, that the code page cannot hold or Windows would refuse,
-// anything that is no file or folder, and a file that cannot be read are reported and left
-// out with what is below them. False (and reported under root's own name) when the folder
+// and anything that is no file or folder are reported and left out with what is below them. False (and reported under root's own name) when the folder
 // cannot be read.
 bool ListTree(const fs::path& root, Report& report, std::vector<TreeItem>& items);
 

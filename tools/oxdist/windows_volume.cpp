@@ -1,12 +1,18 @@
 #include "windows_volume.h"
 
-#include <vector>
-
 #include "code_page.h"
 
 namespace {
 
-constexpr std::string_view kBadCharacters = "<>\"|?*";
+// The characters no Windows name holds: controls and <>"|?*.
+struct BadCharacters {
+  bool bad[256] = {};
+  constexpr BadCharacters() {
+    for (int c = 0; c < 32; ++c) bad[c] = true;
+    for (char c : std::string_view("<>\"|?*")) bad[static_cast<unsigned char>(c)] = true;
+  }
+};
+constexpr BadCharacters kBad;
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -14,7 +20,8 @@ bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 
 bool NormalPath(std::string_view raw, std::string& normal) {
   if (raw.size() < 3 || !IsLetter(raw[0]) || raw[1] != ':' || (raw[2] != '\\' && raw[2] != '/')) return false;
-  std::vector<std::string_view> names;
+  normal.assign(raw.substr(0, 2));
+  normal += '\\';
   size_t start = 3;
   for (size_t i = 3; i <= raw.size(); ++i) {
     if (i < raw.size() && raw[i] != '\\' && raw[i] != '/') continue;
@@ -23,7 +30,8 @@ bool NormalPath(std::string_view raw, std::string& normal) {
     // Doubled separators collapse; "." stays, ".." goes up, never above the root.
     if (name.empty() || name == ".") continue;
     if (name == "..") {
-      if (!names.empty()) names.pop_back();
+      const size_t slash = normal.rfind('\\');
+      normal.resize(slash <= 2 ? 3 : slash);
       continue;
     }
     if (i == raw.size()) {
@@ -34,13 +42,8 @@ bool NormalPath(std::string_view raw, std::string& normal) {
       // ... a name before a separator one dot.
       name.remove_suffix(1);
     }
-    names.push_back(name);
-  }
-  normal.assign(raw.substr(0, 2));
-  normal += '\\';
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) normal += '\\';
-    normal += names[i];
+    if (normal.size() > 3) normal += '\\';
+    normal += name;
   }
   return true;
 }
@@ -59,7 +62,7 @@ std::string DeviceNameOf(std::string_view name) {
 
 bool CheckName(std::string_view name, bool last, VolumeFault& fault) {
   for (char c : name) {
-    if (static_cast<unsigned char>(c) < 32 || kBadCharacters.find(c) != std::string_view::npos) {
+    if (kBad.bad[static_cast<unsigned char>(c)]) {
       fault.kind = VolumeFault::kBadCharacter;
       fault.name = name;
       fault.character = c;
@@ -133,10 +136,17 @@ bool WindowsVolume::IsFile(const std::string& path) const {
 }
 
 bool WindowsVolume::FoldersAbove(const std::string& key, const std::string& normal, VolumeFault& fault) const {
+  // Files come folder by folder: the folder found for the last one is still there (the
+  // model never removes anything, and a folder stays a folder).
+  const size_t last = key.rfind('\\');
+  const size_t parent = last <= 2 ? 3 : last;
+  if (key.compare(0, parent, lastFolder_) == 0 && lastFolder_.size() == parent) return true;
   // From the root down, every folder above the last name.
+  std::string above;
   for (size_t cut = 3; cut < normal.size(); cut = normal.find('\\', cut + 1)) {
     const size_t length = cut == 3 ? 3 : cut;
-    const auto found = nodes_.find(key.substr(0, length));
+    above.assign(key, 0, length);
+    const auto found = nodes_.find(above);
     if (found == nodes_.end()) {
       fault.kind = VolumeFault::kNoFolder;
       fault.path = normal.substr(0, length);
@@ -150,6 +160,7 @@ bool WindowsVolume::FoldersAbove(const std::string& key, const std::string& norm
     }
     if (normal.find('\\', cut + 1) == std::string::npos) break;
   }
+  lastFolder_.assign(key, 0, parent);
   return true;
 }
 

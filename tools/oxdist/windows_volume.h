@@ -84,6 +84,7 @@ private:
   bool FoldersAbove(const std::string& key, const std::string& normal, VolumeFault& fault) const;
 
   std::unordered_map<std::string, Node> nodes_;  // by the folded normal path
+  mutable std::string lastFolder_;               // the key of the folder FoldersAbove found last
 };
 
 // Checks one name as Windows does at the end of a path (bad characters, streams, devices);

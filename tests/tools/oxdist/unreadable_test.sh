@@ -16,7 +16,7 @@ setpriv --reuid=65534 --regid=65534 --clear-groups -- ./oxdist make product dist
 status=$?
 cat make.txt
 [ $status -eq 2 ] || fail "make ended with $status"
-grep -qx "doc/secret.htm: error: cannot be read: Permission denied" make.txt || fail "the unreadable file is not named"
+grep -qx "doc/secret.htm: error: cannot copy into the distribution: Permission denied" make.txt || fail "the unreadable file is not named"
 [ ! -e dist ] || fail "make wrote a distribution"
 [ -z "$(ls -A | grep -v -e '^oxdist$' -e '^SETUP.EXE$' -e '^product$' -e '^make.txt$')" ] || fail "make left files"
 echo "refused"
