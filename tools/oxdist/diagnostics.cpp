@@ -57,28 +57,31 @@ int Report::Count(Severity severity) const {
 }
 
 std::vector<Diagnostic> Report::Sorted() const {
-  std::vector<Diagnostic> sorted = items_;
-  std::stable_sort(sorted.begin(), sorted.end(), [](const Diagnostic& a, const Diagnostic& b) {
-    const bool aManifest = a.file == kManifest, bManifest = b.file == kManifest;
+  // Sorted and grouped by reference: only what is printed is copied.
+  std::vector<const Diagnostic*> sorted;
+  sorted.reserve(items_.size());
+  for (const Diagnostic& d : items_) sorted.push_back(&d);
+  std::stable_sort(sorted.begin(), sorted.end(), [](const Diagnostic* a, const Diagnostic* b) {
+    const bool aManifest = a->file == kManifest, bManifest = b->file == kManifest;
     if (aManifest != bManifest) return aManifest;
-    if (a.file != b.file) return a.file < b.file;
-    return a.line < b.line;
+    if (a->file != b->file) return a->file < b->file;
+    return a->line < b->line;
   });
   std::map<GroupKey, std::vector<const Diagnostic*>> groups;
-  for (const Diagnostic& d : sorted)
-    if (!d.grouping.kind.empty()) groups[KeyOf(d)].push_back(&d);
+  for (const Diagnostic* d : sorted)
+    if (!d->grouping.kind.empty()) groups[KeyOf(*d)].push_back(d);
   std::vector<Diagnostic> printed;
-  for (const Diagnostic& d : sorted) {
-    if (d.grouping.kind.empty()) {
-      printed.push_back(d);
+  for (const Diagnostic* d : sorted) {
+    if (d->grouping.kind.empty()) {
+      printed.push_back(*d);
       continue;
     }
-    const std::vector<const Diagnostic*>& members = groups[KeyOf(d)];
+    const std::vector<const Diagnostic*>& members = groups[KeyOf(*d)];
     if (members.size() <= static_cast<size_t>(kGroupedAbove)) {
-      printed.push_back(d);
-    } else if (members.front() == &d) {
-      Diagnostic group = d;
-      group.text = Replaced(Replaced(d.grouping.summary, "{count}", std::to_string(members.size())), "{names}",
+      printed.push_back(*d);
+    } else if (members.front() == d) {
+      Diagnostic group = *d;
+      group.text = Replaced(Replaced(d->grouping.summary, "{count}", std::to_string(members.size())), "{names}",
                             NamesOf(members));
       printed.push_back(std::move(group));
     }
