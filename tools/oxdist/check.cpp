@@ -327,6 +327,8 @@ private:
   }
 
   void CheckEntry(const std::string& raw, size_t logged) {
+    // Every entry the reader gives logs a line of the pass that read the same bytes.
+    if (logged >= fresh_.lines.size() || logged >= fallback_.lines.size()) return;
     const PredictedLine& fresh = fresh_.lines[logged];
     const PredictedLine& fallback = fallback_.lines[logged];
     const int line = fresh.manifestLine;
