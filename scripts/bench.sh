@@ -11,3 +11,5 @@ ninja -C "$build" ox_bench bench_empty bench_imports bench_window >/dev/null
 # Run here rather than as the bench target: a Wine server started under Ninja would keep
 # Ninja's console pipe open, and Ninja would wait for it.
 "$build/wine-run" "$build/ox_bench.exe" "Z:$root/build/i686/SETUP.EXE"
+# The kit, natively: make and check on large product trees.
+"$root/bench/oxdist_make.sh" "$build/oxdist" "$root/build/i686/SETUP.EXE"

@@ -1,9 +1,8 @@
 #include "rtl/strings.h"
 
 // The one place that knows the code page. Windows: its lead-byte test for the ANSI code
-// page. The distribution kit models Windows-1252, which has no lead bytes, wherever it runs
-// (OX_MODEL_WINDOWS_1252, also on Windows, whatever the maker's own code page).
-#if defined(_WIN32) && !defined(OX_MODEL_WINDOWS_1252)
+// page; elsewhere there are none.
+#if defined(_WIN32)
 #include <windows.h>
 static bool SystemLeadByte(unsigned char c) { return IsDBCSLeadByte(c) != FALSE; }
 #else
@@ -25,12 +24,18 @@ struct LeadBytes {
   }
 };
 
-const LeadBytes& AnsiLeadBytes() {
-  static const LeadBytes table;
+LeadBytes& AnsiLeadBytes() {
+  static LeadBytes table;
   return table;
 }
 
 }  // namespace
+
+void ModelWindows1252() {
+  LeadBytes& table = AnsiLeadBytes();
+  table.any = false;
+  for (bool& lead : table.lead) lead = false;
+}
 
 bool IsTrailByte(std::string_view text, size_t index) {
   const LeadBytes& table = AnsiLeadBytes();

@@ -13,6 +13,11 @@ inline bool IsControlOrBlank(char c) { return static_cast<unsigned char>(c) <= 3
 // Removes leading and trailing characters with codes of 32 or less.
 std::string TrimControls(std::string_view text);
 
+// From here on the routines below take texts as Windows-1252, a single-byte code page,
+// whatever the system's: for the distribution kit, which models that code page wherever it
+// runs.
+void ModelWindows1252();
+
 // True when the byte at index is the second byte of a double-byte character (never in a
 // single-byte code page).
 bool IsTrailByte(std::string_view text, size_t index);

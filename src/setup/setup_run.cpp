@@ -4,12 +4,11 @@
 
 #include "footprint.h"
 #include "helpers/directory.h"
-#include "helpers/path_walk.h"
 #include "program_start.h"
-#include "rtl/exceptions.h"
 #include "rtl/file_utils.h"
 #include "rtl/registry.h"
 #include "rtl/strings.h"
+#include "setup/install_pass.h"
 #include "setup/manifest_file.h"
 #include "setup/setup_window_rules.h"
 
@@ -27,20 +26,16 @@ bool CopyReplacing(const std::string& source, const std::string& target) {
   return true;
 }
 
-// Copies one "0" or "1" entry; false when the copy failed.
-bool InstallFile(SetupHost& host, const SetupJob& job, const std::string& destination, const ManifestEntry& entry) {
-  host.AddLogLine("copying file " + entry.path + " .. ");
-  const std::string folder = EntryFolderPart(entry.path);
-  // A failure here shows up as a failed copy below.
-  if (!folder.empty() && !IsDirectory(destination + folder)) MakePath(destination + folder);
-  if (job.mode == SetupMode::Update && entry.kind == '0' && IsPlainFile(destination + entry.path)) {
-    host.AppendToLastLogLine("Skip");
-    return true;
+// The pass's file operations on the Windows volume.
+class VolumeFiles : public InstallFiles {
+public:
+  bool IsDirectory(const std::string& path) override { return ::IsDirectory(path); }
+  bool MakePath(const std::string& path) override { return ::MakePath(path); }
+  bool IsPlainFile(const std::string& path) override { return ::IsPlainFile(path); }
+  bool CopyReplacing(const std::string& source, const std::string& target) override {
+    return ::CopyReplacing(source, target);
   }
-  const bool copied = CopyReplacing(job.distributionFolder + entry.path, destination + entry.path);
-  host.AppendToLastLogLine(copied ? "Ok" : "Error");
-  return copied;
-}
+};
 
 // Copies everything into the destination, which it corrects first; false when a file copy
 // failed.
@@ -50,29 +45,8 @@ bool CopyManifestAndUninstaller(SetupHost& host, const SetupJob& job, std::strin
   if (!EndsWithBackslash(destination)) destination += '\\';
   if (destination != job.destination) host.DestinationCorrected(destination);
 
-  ManifestParser parser(manifest);
-  const int count = parser.ReadCount();
-  if (count < 0) throw Exception(kProgressRangeError);
-  host.SetProgressMax(count);
-  int progress = 0;
-  bool success = true;
-  ManifestEntry entry;
-  while (!parser.AtEnd()) {
-    host.ProcessMessages();
-    if (!parser.NextEntry(entry)) break;
-    if (entry.kind == 'D') {
-      host.AddLogLine("Create sub-dir \"" + destination + entry.path + "\" .. ");
-      host.AppendToLastLogLine(MakePath(destination + entry.path) ? "Ok" : "Error");
-    } else if (entry.kind == '0' || entry.kind == '1') {
-      if (!InstallFile(host, job, destination, entry)) success = false;
-      host.SetProgress(++progress);
-    }
-  }
-
-  host.AddLogLine("copying uninstall.exe .. ");
-  const bool copied = CopyReplacing(ProgramFilePath(), destination + footprint::kUninstallerExe);
-  host.AppendToLastLogLine(copied ? "Ok" : "Error");
-  if (!copied) success = false;
+  VolumeFiles files;
+  const bool success = InstallPass(host, manifest, files, job, destination, ProgramFilePath());
   if (success) RegisterUninstaller(destination);
   manifest.Close();
   return success;

@@ -11,6 +11,7 @@
 #include "code_page.h"
 #include "footprint.h"
 #include "pe_image.h"
+#include "prediction.h"
 #include "product_tree.h"
 #include "rtl/exceptions.h"
 #include "rtl/strings.h"
@@ -23,6 +24,8 @@ namespace {
 constexpr const char* kManifest = footprint::kManifestName;
 constexpr const char* kSetupExe = footprint::kSetupExeName;
 constexpr char kCtrlZ = 0x1A;
+constexpr char kLogsError[] = ": SETUP.EXE logs \"Error\" for it";
+constexpr char kSaveAs[] = "save it as ANSI text, Windows-1252, with CR LF line ends";
 
 std::string Quoted(std::string_view ansi) { return "\"" + ShowAnsi(ansi) + "\""; }
 
@@ -37,16 +40,22 @@ const TreeItem* FindTopLevel(const std::vector<TreeItem>& tree, std::string_view
 // first Ctrl-Z; the parser reports entries by these line numbers.
 struct ManifestText {
   std::vector<std::string_view> lines;
-  std::set<int> loneLineFeeds;  // lines holding a LF without a CR before it
-  int ctrlZLine = 0;            // the line of a Ctrl-Z with text after it
+  std::map<int, bool> loneLineFeeds;  // lines holding a LF without a CR before it: text follows it on the line
+  int ctrlZLine = 0;                  // the line of a Ctrl-Z with text after it
 };
 
 ManifestText SplitLines(std::string_view bytes) {
   ManifestText text;
   size_t start = 0, i = 0;
   for (; i < bytes.size() && bytes[i] != kCtrlZ; ++i) {
-    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))
-      text.loneLineFeeds.insert(static_cast<int>(text.lines.size()) + 1);
+    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) {
+      const int line = static_cast<int>(text.lines.size()) + 1;
+      // What follows the line feed up to the line's CR joins the line.
+      size_t k = i + 1;
+      while (k < bytes.size() && bytes[k] != '\r' && bytes[k] != kCtrlZ && IsControlOrBlank(bytes[k])) ++k;
+      const bool joined = k < bytes.size() && bytes[k] != '\r' && bytes[k] != kCtrlZ;
+      text.loneLineFeeds[line] = text.loneLineFeeds[line] || joined;
+    }
     if (bytes[i] != '\r') continue;
     text.lines.push_back(bytes.substr(start, i - start));
     if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
@@ -60,17 +69,25 @@ ManifestText SplitLines(std::string_view bytes) {
   return text;
 }
 
-// Why an entry's path would reach outside the destination; empty when it stays inside.
-std::string LocationFault(std::string_view path) {
-  if (!path.empty() && (path[0] == '\\' || path[0] == '/'))
-    return "the path starts with a backslash: it names the root of a drive, outside the destination";
-  if (path.find(':') != std::string_view::npos) return "the path names a drive: it lies outside the destination";
-  for (const std::string& part : PathParts(path))
-    if (part == "..") return "the path holds \"..\": it leads outside the destination";
+// Text that is no single-byte text: what it is, or empty.
+std::string EncodingFault(std::string_view bytes) {
+  if (bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF')))
+    return "the file is UTF-16 text: SETUP.EXE reads single bytes, stops at the count (\"Invalid numeric input\") "
+           "and installs nothing (" + std::string(kSaveAs) + ")";
+  // UTF-16 without a byte-order mark: every other byte of its first characters is zero.
+  int zeros = 0;
+  const size_t probe = std::min<size_t>(bytes.size(), 64);
+  for (size_t i = 0; i < probe; ++i) zeros += bytes[i] == '\0';
+  if (probe >= 4 && zeros * 3 >= static_cast<int>(probe))
+    return "the file is UTF-16 text: SETUP.EXE reads single bytes and finds no entry it can install (" +
+           std::string(kSaveAs) + ")";
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+    return "the file starts with a UTF-8 byte-order mark: SETUP.EXE reads it as part of the count, stops "
+           "(\"Invalid numeric input\") and installs nothing (" + std::string(kSaveAs) + ", without the mark)";
   return std::string();
 }
 
-// Why Windows cannot hold a name of the path; empty when it can.
+// Why Windows cannot take a name of the path as it is written; empty when it can.
 std::string NameFault(std::string_view path) {
   std::string utf8;
   if (!AnsiToUtf8(path, utf8)) return "the ANSI code page (Windows-1252) cannot hold this name";
@@ -90,23 +107,161 @@ char LooksLikeKind(const std::string& line) {
   }
 }
 
-struct SeenEntry {
+bool HasNonAscii(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  return false;
+}
+
+// The path below the destination ("" for the destination itself), or false when the path
+// lies outside it.
+bool RelativeTo(const std::string& destination, const std::string& normal, std::string& relative) {
+  const std::string root = ExcludeTrailingBackslash(destination);
+  if (FoldCase(normal.substr(0, root.size())) != FoldCase(root)) return false;
+  if (normal.size() == root.size()) {
+    relative.clear();
+    return true;
+  }
+  if (normal[root.size()] != '\\') return false;
+  relative = normal.substr(root.size() + 1);
+  return true;
+}
+
+// The folder part of a relative path as shown in a group ("" for the top).
+std::string FolderOf(std::string_view path) { return ExcludeTrailingBackslash(ExtractFilePath(path)); }
+
+std::string InFolder(const std::string& folder, const char* top) {
+  return folder.empty() ? std::string(top) : "in " + Quoted(folder);
+}
+
+// Why SETUP.EXE logs "Error" for a line, from the first failure on its way.
+class FaultText {
+public:
+  explicit FaultText(const std::string& destination) : destination_(destination) {}
+
+  // The reason, and whether SETUP.EXE's "Error" follows it in so many words.
+  std::string For(const PredictedLine& line) const {
+    bool logsError = true;
+    std::string reason = Reason(line, logsError);
+    return logsError ? reason + kLogsError : reason;
+  }
+
+  std::string Reason(const PredictedLine& line, bool& logsError) const {
+    const VolumeFault& fault = line.fault;
+    switch (fault.kind) {
+      case VolumeFault::kTooLong: return TooLong(fault);
+      case VolumeFault::kBadCharacter:
+        logsError = false;
+        return static_cast<unsigned char>(fault.character) < 32
+                   ? "Windows names hold no control characters"
+                   : std::string("Windows names hold no '") + fault.character + "'";
+      case VolumeFault::kStream:
+        if (line.path.size() > 1 && line.path[1] == ':')
+          return "the path names a drive: SETUP.EXE puts it below the destination, where Windows takes the colon "
+                 "for a data stream";
+      {
+        // The name with the colon, as the entry spells it.
+        std::string name = line.path.empty() ? fault.name : line.path;
+        const size_t colon = name.rfind(':');
+        const size_t start = name.find_last_of("\\/", colon);
+        const std::string file = name.substr(start == std::string::npos ? 0 : start + 1, colon - (start + 1));
+        return Quoted(name) + " holds a colon: Windows takes it for a data stream of " + Quoted(file) +
+               ", which a distribution folder does not hold";
+      }
+      case VolumeFault::kDeviceName:
+        return Quoted(fault.name) + " names the device " + DeviceNameOf(fault.name) +
+               ": Windows opens the device, not a file (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, CONIN$ and "
+               "CONOUT$, also with an extension)";
+      case VolumeFault::kNoFolder: return NoFolder(line);
+      case VolumeFault::kFileInTheWay:
+        return Quoted(Shown(fault.path)) + " is a file by then (" + ByLine(fault.line, "copies") +
+               "), so SETUP.EXE cannot make a folder of that name";
+      case VolumeFault::kFolderInTheWay:
+        return Quoted(Shown(fault.path)) + " is a folder by then (" + ByLine(fault.line, "makes") +
+               "), so SETUP.EXE cannot copy a file of that name";
+      case VolumeFault::kNotInDistribution: {
+        if (std::string nameFault = NameFault(line.path); !nameFault.empty()) {
+          logsError = false;
+          return nameFault;
+        }
+        return Quoted(line.path) + " is not in the distribution";
+      }
+      case VolumeFault::kOutsideDistribution:
+        return "the path holds \"..\": it leads outside the distribution folder, which SETUP.EXE copies from";
+      case VolumeFault::kSourceIsFolder:
+        logsError = false;
+        if (TrimControls(line.path).empty()) return "a file entry without a path";
+        if (fault.path.empty()) return Quoted(line.path) + " is the distribution folder itself, not a file";
+        return Quoted(line.path) + " is a folder in the distribution, not a file";
+      default: return "SETUP.EXE cannot do it";
+    }
+  }
+
+  // A path as the maker wrote it: below the destination, or whole.
+  std::string Shown(const std::string& normal) const {
+    std::string relative;
+    return RelativeTo(destination_, normal, relative) && !relative.empty() ? relative : normal;
+  }
+
+private:
+  static std::string ByLine(int line, const char* verb) {
+    return line > 0 ? "line " + std::to_string(line) + " " + verb + " it" : "SETUP.EXE's own copy";
+  }
+
+  std::string TooLong(const VolumeFault& fault) const {
+    const bool folder = fault.limit == WindowsVolume::kMaxFolderPath;
+    const size_t budget = fault.limit > destination_.size() ? fault.limit - destination_.size() : 0;
+    return "the path is too long for Windows: under the destination " + ShowAnsi(destination_) + " " +
+           (folder ? "the folder " + Quoted(Shown(fault.path)) + " comes to " : std::string("it comes to ")) +
+           std::to_string(fault.length) + " characters, and Windows " +
+           (folder ? "makes no folder over " : "takes no path over ") + std::to_string(fault.limit) + " from SETUP.EXE (" +
+           (folder ? "a folder's path" : "a path") + " in setup.ini may have " + std::to_string(budget) + " there)";
+  }
+
+  std::string NoFolder(const PredictedLine& line) const {
+    const std::string missing = line.fault.path;
+    std::string relative;
+    if (!RelativeTo(destination_, missing, relative) || relative.empty())
+      return "the destination folder does not exist yet: SETUP.EXE makes it only for a D line or a file in a "
+             "folder, and none comes first (start the manifest with a lone D)";
+    if (line.path.find('/') != std::string::npos) {
+      std::string written = line.path;
+      for (char& c : written)
+        if (c == '/') c = '\\';
+      return "SETUP.EXE makes folders only at backslashes, so " + Quoted(relative) +
+             " does not exist when it copies the file (write " + Quoted(written) + ")";
+    }
+    return "the folder " + Quoted(relative) + " does not exist when SETUP.EXE copies the file";
+  }
+
+  const std::string& destination_;
+};
+
+struct SeenPath {
   int line;
   std::string path;
 };
 
 class ManifestCheck {
 public:
-  ManifestCheck(const std::vector<TreeItem>& tree, Report& report) : tree_(tree), report_(report) {
-    for (const TreeItem& item : tree) byName_.emplace(FoldCase(item.name), &item);
-  }
+  ManifestCheck(const std::vector<TreeItem>& tree, Report& report) : tree_(tree), files_(tree), report_(report) {}
 
   // False when the installer could not read the manifest at all.
   bool Run(const std::string& bytes) {
+    if (std::string fault = EncodingFault(bytes); !fault.empty()) {
+      Error(1, fault);
+      return false;
+    }
     const ManifestText text = SplitLines(bytes);
-    for (int line : text.loneLineFeeds)
-      Error(line, "a line feed without a carriage return ends no line: SETUP.EXE reads on to the next CR "
-                  "(save the file with CR LF line ends)");
+    for (const auto& [line, joined] : text.loneLineFeeds) {
+      const std::string lineFeed =
+          "a line feed without a carriage return ends no line: SETUP.EXE reads on to the next CR "
+          "(save the file with CR LF line ends)";
+      if (joined)
+        Error(line, lineFeed);
+      else
+        Warning(line, lineFeed);
+    }
     if (text.ctrlZLine > 0) Error(text.ctrlZLine, "text after a Ctrl-Z is never read: SETUP.EXE stops at that byte");
 
     MemorySource source(bytes);
@@ -119,8 +274,14 @@ public:
       return false;
     }
     const int countLine = parser.ItemLine();
-    if (count < 0) Error(countLine, "negative count " + std::to_string(count) + ": SETUP.EXE stops before the first entry");
+    if (count < 0) {
+      Error(countLine, "negative count " + std::to_string(count) + ": SETUP.EXE stops before the first entry");
+      return false;
+    }
 
+    fresh_ = PredictInstall(bytes, files_, DefaultPlace());
+    fallback_ = PredictInstall(bytes, files_, FallbackPlace());
+    size_t logged = 0;
     int fileEntries = 0;
     for (ManifestEntry entry; parser.NextEntry(entry);) {
       const int line = parser.ItemLine();
@@ -133,13 +294,15 @@ public:
         continue;
       }
       if (entry.kind != 'D') ++fileEntries;
-      if (text.loneLineFeeds.count(line) > 0) continue;
-      CheckEntry(entry, raw, line);
+      CheckEntry(raw, logged);
+      ++logged;
     }
-    if (count >= 0 && count != fileEntries)
+    if (count != fileEntries)
       Warning(countLine, "count " + std::to_string(count) + ", but " + std::to_string(fileEntries) +
                              (fileEntries == 1 ? " file entry" : " file entries") + ": the progress bar " +
                              (count < fileEntries ? "is full before the end" : "never fills"));
+    CheckUninstallerCopy(logged);
+    CheckShortcutTargets();
     return true;
   }
 
@@ -147,82 +310,180 @@ public:
   void ReportUninstalled() const {
     for (const TreeItem& item : tree_) {
       const std::string folded = FoldCase(item.name);
-      if (item.folder || folded == FoldCase(kManifest) || folded == FoldCase(kSetupExe)) continue;
-      if (installed_.count(folded) == 0) report_.Warning(item.shown, 0, "no entry of setup.ini installs this file");
+      if (item.folder || folded == FoldCase(kManifest) || folded == FoldCase(kSetupExe) || read_.count(&item) > 0)
+        continue;
+      const std::string folder = FolderOf(item.name);
+      report_.Warning(item.shown, 0, "no entry of setup.ini installs this file",
+                      Grouping{"uninstalled", folder, ShowAnsi(ExtractFileName(item.name)),
+                               "no entry of setup.ini installs {count} files " +
+                                   InFolder(folder, "in the distribution folder") + ": {names}"});
     }
   }
 
 private:
   void Error(int line, std::string text) { report_.Error(kManifest, line, std::move(text)); }
-  void Warning(int line, std::string text) { report_.Warning(kManifest, line, std::move(text)); }
+  void Warning(int line, std::string text, Grouping grouping = {}) {
+    report_.Warning(kManifest, line, std::move(text), std::move(grouping));
+  }
 
-  void CheckEntry(const ManifestEntry& entry, const std::string& raw, int line) {
+  void CheckEntry(const std::string& raw, size_t logged) {
+    // Every entry the reader gives logs a line of the pass that read the same bytes.
+    if (logged >= fresh_.lines.size() || logged >= fallback_.lines.size()) return;
+    const PredictedLine& fresh = fresh_.lines[logged];
+    const PredictedLine& fallback = fallback_.lines[logged];
+    const int line = fresh.manifestLine;
+    byLine_[line] = &fresh;
+    if (fresh.source) read_.insert(fresh.source);
     if (raw.size() > 1 && raw[1] != ' ' && raw[1] != '\t')
       Warning(line, std::string("no blank after the kind: SETUP.EXE skips '") + ShowAnsi(raw.substr(1, 1)) +
-                        "' and reads the path " + Quoted(entry.path));
+                        "' and reads the path " + Quoted(fresh.path));
     const size_t length = raw.size() > 2 ? raw.size() - 2 : 0;
     if (length > kMaxEntryPathLength) {
       Error(line, "the path has " + std::to_string(length) + " characters: SETUP.EXE reads only the first 255");
       return;
     }
-    if (entry.kind != 'D' && entry.path.empty()) {
-      Error(line, "a file entry without a path");
+    if (fresh.word == "Error") {
+      Error(line, FaultText(fresh_.destination).For(fresh));
+      if (!NameFault(fresh.path).empty()) return;
+      switch (fresh.fault.kind) {
+        case VolumeFault::kNotInDistribution:
+        case VolumeFault::kSourceIsFolder:
+        case VolumeFault::kNoFolder:
+        case VolumeFault::kFolderInTheWay:
+        case VolumeFault::kFileInTheWay: break;
+        default: return;  // the path itself is wrong: nothing more to say about it
+      }
+    } else if (fallback.word == "Error") {
+      Warning(line, "SETUP.EXE logs \"Error\" for it when it installs into " + ShowAnsi(fallback_.destination) +
+                        " (what an empty path box gives): " + FaultText(fallback_.destination).For(fallback));
+    }
+    if (HasNonAscii(fresh.path) && fresh.word != "Error") {
+      const std::string folder = FolderOf(fresh.path);
+      report_.Note(kManifest, line,
+                   Quoted(fresh.path) + " is written in Windows-1252: a Windows with another ANSI code page "
+                   "(Cyrillic, Greek, Japanese ...) reads another name from setup.ini",
+                   Grouping{"code page", folder, ShowAnsi(ExtractFileName(fresh.path)),
+                            "{count} names " + InFolder(folder, "at the top") +
+                                " are written in Windows-1252 ({names}): a Windows with another ANSI code page "
+                                "(Cyrillic, Greek, Japanese ...) reads other names from setup.ini"});
+    }
+    std::string path;
+    if (fresh.kind == 'D' && fresh.target.empty()) return;
+    const std::string target = fresh.target.empty() ? NormalOf(fresh_.destination + fresh.path) : fresh.target;
+    if (!RelativeTo(fresh_.destination, target, path)) {
+      if (fresh.word == "Ok")
+        Warning(line, "the path leads outside the destination, to " + Quoted(target) + ": SETUP.EXE " +
+                          (fresh.kind == 'D' ? "makes" : "copies") +
+                          " it there, and the uninstaller never removes it");
       return;
     }
-    if (std::string fault = LocationFault(entry.path); !fault.empty()) {
-      Error(line, fault);
-      return;
-    }
-    if (std::string fault = NameFault(entry.path); !fault.empty()) {
-      Error(line, fault);
-      return;
-    }
-    const bool folder = entry.kind == 'D';
-    const std::string path = WithBackslashes(entry.path);
-    const std::string folded = FoldCase(path);
-    auto [seen, added] = (folder ? folders_ : files_).emplace(folded, SeenEntry{line, entry.path});
+    if (fresh.kind == 'D')
+      CheckFolder(fresh, path);
+    else if (!path.empty())
+      CheckFile(fresh, path);
+  }
+
+  static std::string NormalOf(const std::string& path) {
+    std::string normal;
+    return NormalPath(path, normal) ? normal : path;
+  }
+
+  void Duplicate(const PredictedLine& entry, int firstLine, const std::string& firstPath, const char* what) {
+    if (firstPath == entry.path)
+      Warning(entry.manifestLine, "duplicate of line " + std::to_string(firstLine));
+    else if (FoldCase(firstPath) == FoldCase(entry.path))
+      Warning(entry.manifestLine, Quoted(entry.path) + " differs only in letter case from " + Quoted(firstPath) +
+                                      " on line " + std::to_string(firstLine) + ": Windows takes them for one name");
+    else
+      Warning(entry.manifestLine, Quoted(entry.path) + " names the same " + what + " as " +
+                                      (firstPath.empty() ? std::string("the lone D") : Quoted(firstPath)) +
+                                      " on line " + std::to_string(firstLine));
+  }
+
+  void CheckFolder(const PredictedLine& entry, const std::string& path) {
+    auto [seen, added] = folders_.emplace(FoldCase(path), SeenPath{entry.manifestLine, entry.path});
     if (!added) {
-      if (seen->second.path == entry.path)
-        Warning(line, "duplicate of line " + std::to_string(seen->second.line));
-      else
-        Warning(line, Quoted(entry.path) + " differs only in letter case from " + Quoted(seen->second.path) +
-                          " on line " + std::to_string(seen->second.line) + ": Windows takes them for one name");
+      // Another spelling of a folder made before ("D ." after "D") does no harm.
+      if (FoldCase(seen->second.path) == FoldCase(entry.path)) Duplicate(entry, seen->second.line, seen->second.path, "folder");
       return;
     }
-    if (folder) {
-      if (!UninstallerRemovesFolder(path))
-        Warning(line, "the uninstaller does not remove the folder " + Quoted(entry.path) +
-                          ": it stays after an uninstall, and the product folder with it");
+    if (!UninstallerRemovesFolder(path)) {
+      const std::string folder = FolderOf(path);
+      Warning(entry.manifestLine,
+              "the uninstaller does not remove the folder " + Quoted(path) +
+                  ": it stays after an uninstall, and the product folder with it",
+              Grouping{"folder stays", folder, ShowAnsi(ExtractFileName(path)),
+                       "the uninstaller does not remove {count} folders " + InFolder(folder, "at the top") +
+                           " ({names}): they stay after an uninstall, and the product folder with them"});
+    }
+  }
+
+  void CheckFile(const PredictedLine& entry, const std::string& path) {
+    if (entry.replaced.any && entry.replaced.line > 0) {
+      const auto first = byLine_.find(entry.replaced.line);
+      const std::string firstPath = first != byLine_.end() ? first->second->path : std::string();
+      if (entry.replaced.source == entry.source) {
+        Duplicate(entry, entry.replaced.line, firstPath, "file");
+      } else {
+        Error(entry.manifestLine,
+              "this copy replaces " + Quoted(firstPath) + ", which line " + std::to_string(entry.replaced.line) +
+                  " copied from another file" +
+                  (FoldCase(firstPath) == FoldCase(entry.path) ? " (Windows takes the two names for one)" : "") +
+                  ": one of the two files is lost");
+      }
       return;
     }
-    installed_.insert(folded);
-    const auto found = byName_.find(folded);
-    if (found == byName_.end())
-      Error(line, Quoted(entry.path) + " is not in the distribution: SETUP.EXE logs \"Error\" for it");
-    else if (found->second->folder)
-      Error(line, Quoted(entry.path) + " is a folder in the distribution, not a file");
-    if (!UninstallerRemovesFile(path))
-      Warning(line, "the uninstaller does not remove " + Quoted(entry.path) +
-                        ": it stays after an uninstall, and the product folder with it");
+    if (entry.word != "Ok" && entry.fault.kind != VolumeFault::kNotInDistribution &&
+        entry.fault.kind != VolumeFault::kSourceIsFolder)
+      return;
+    if (!UninstallerRemovesFile(path)) {
+      const std::string folder = FolderOf(path);
+      Warning(entry.manifestLine,
+              "the uninstaller does not remove " + Quoted(entry.path) +
+                  ": it stays after an uninstall, and the product folder with it",
+              Grouping{"file stays", folder, ShowAnsi(ExtractFileName(path)),
+                       "the uninstaller does not remove {count} files " + InFolder(folder, "at the top") +
+                           " ({names}): they stay after an uninstall, and the product folder with them"});
+    }
+  }
+
+  // The line after the entries: SETUP.EXE's copy of itself.
+  void CheckUninstallerCopy(size_t logged) {
+    if (logged >= fresh_.lines.size()) return;
+    const PredictedLine& copy = fresh_.lines[logged];
+    if (copy.word == "Error") {
+      bool logsError;
+      Error(0, "SETUP.EXE cannot copy itself into the destination as " + std::string(footprint::kUninstallerExe) +
+                   ", so the install fails: " + FaultText(fresh_.destination).Reason(copy, logsError));
+    } else if (copy.replaced.any && copy.replaced.line > 0) {
+      Error(copy.replaced.line, "SETUP.EXE copies itself over this file as " +
+                                    std::string(footprint::kUninstallerExe) + " after the last entry: the file is lost");
+    }
+  }
+
+  // The completion dialog's shortcuts point at the product and its help page.
+  void CheckShortcutTargets() {
+    const struct {
+      const char* path;
+      const char* links;
+    } kTargets[] = {
+        {footprint::kProductExe, "the desktop shortcut and the program group's program shortcut"},
+        {footprint::kHelpPage, "the program group's help shortcut"},
+    };
+    for (const auto& target : kTargets)
+      if (!fresh_.volume.IsFile(fresh_.destination + target.path))
+        Warning(0, "nothing installs " + Quoted(target.path) + ", which " + target.links + " of SETUP.EXE point" +
+                       (std::string(target.links).find(" and ") != std::string::npos ? "" : "s") + " at");
   }
 
   const std::vector<TreeItem>& tree_;
+  DistributionFiles files_;
   Report& report_;
-  std::multimap<std::string, const TreeItem*> byName_;
-  std::map<std::string, SeenEntry> folders_, files_;
-  std::set<std::string> installed_;
+  Prediction fresh_, fallback_;
+  std::map<int, const PredictedLine*> byLine_;
+  std::map<std::string, SeenPath> folders_;
+  std::set<const TreeItem*> read_;
 };
-
-// Two names of the folder that Windows would take for one.
-void CheckLetterCase(const std::vector<TreeItem>& tree, Report& report) {
-  std::map<std::string, const TreeItem*> first;
-  for (const TreeItem& item : tree) {
-    auto [seen, added] = first.emplace(FoldCase(item.name), &item);
-    if (!added)
-      report.Warning(item.shown, 0,
-                     "differs only in letter case from \"" + seen->second->shown + "\": Windows keeps one of them");
-  }
-}
 
 // Reads setup.ini whole; false (reported) when it cannot.
 bool ReadManifest(const std::filesystem::path& dist, const TreeItem* item, Report& report, std::string& bytes) {
@@ -295,7 +556,10 @@ Report CheckDistribution(const std::filesystem::path& dist, const CheckOptions& 
   Report report;
   std::vector<TreeItem> tree;
   if (!ListTree(dist, report, tree)) return report;
-  CheckLetterCase(tree, report);
+  ReportLetterCase(tree, report);
+  if (!options.caFile.empty() && !std::ifstream(PathFromUtf8(options.caFile)))
+    report.Error(options.caFile, 0, "cannot read the certificates to trust (--ca): " +
+                                        std::generic_category().message(errno));
   std::string bytes;
   if (ReadManifest(dist, FindTopLevel(tree, kManifest), report, bytes)) {
     ManifestCheck manifest(tree, report);
@@ -303,4 +567,19 @@ Report CheckDistribution(const std::filesystem::path& dist, const CheckOptions& 
   }
   CheckSetupProgram(dist, FindTopLevel(tree, kSetupExe), options, report);
   return report;
+}
+
+std::string WhySetupFails(const PredictedLine& line, const std::string& destination) {
+  return FaultText(destination).For(line);
+}
+
+std::vector<std::string> PredictedLog(const std::filesystem::path& dist) {
+  Report ignored;
+  std::vector<TreeItem> tree;
+  std::string bytes;
+  std::vector<std::string> log;
+  if (!ListTree(dist, ignored, tree) || !ReadManifest(dist, FindTopLevel(tree, kManifest), ignored, bytes)) return log;
+  for (const PredictedLine& line : PredictInstall(bytes, DistributionFiles(tree), DefaultPlace()).lines)
+    log.push_back(ShowAnsi(line.text));
+  return log;
 }

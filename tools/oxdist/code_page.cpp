@@ -100,6 +100,31 @@ std::string ShowAnsi(std::string_view ansi) {
   return shown;
 }
 
+bool IsUtf8(std::string_view text) {
+  char32_t c;
+  for (size_t i = 0; i < text.size();)
+    if (!NextChar(text, i, c)) return false;
+  return true;
+}
+
+std::string ShowBytes(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string shown;
+  for (size_t i = 0; i < text.size();) {
+    const size_t start = i;
+    char32_t c;
+    if (NextChar(text, i, c)) {
+      shown.append(text.substr(start, i - start));
+      continue;
+    }
+    const unsigned char byte = static_cast<unsigned char>(text[i++]);
+    shown += "\\x";
+    shown += kHex[byte >> 4];
+    shown += kHex[byte & 15];
+  }
+  return shown;
+}
+
 std::string FoldCase(std::string_view ansi) {
   std::string folded(ansi);
   for (char& byte : folded) {

@@ -12,6 +12,11 @@ bool Utf8ToAnsi(std::string_view utf8, std::string& ansi);
 // For messages: undefined bytes become U+FFFD.
 std::string ShowAnsi(std::string_view ansi);
 
+// True when the bytes are valid UTF-8.
+bool IsUtf8(std::string_view text);
+// For messages: the text with every byte that is no part of valid UTF-8 written as \xNN.
+std::string ShowBytes(std::string_view text);
+
 // Windows compares names without regard to letter case: upper-cases the letters of
 // Windows-1252 (a-z and the accented ones), every other byte stays.
 std::string FoldCase(std::string_view ansi);

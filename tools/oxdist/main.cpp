@@ -1,6 +1,7 @@
 // oxdist: makes, checks and signs Oxbarrow distributions.
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "make.h"
 #include "msi_package.h"
 #include "product_tree.h"
+#include "rtl/strings.h"
 
 namespace {
 
@@ -19,12 +21,43 @@ constexpr char kUsage[] =
     "usage:\n"
     "  oxdist make PRODUCT_DIR DIST_DIR [--user-owned MASK]... [--setup SETUP.EXE]\n"
     "              [--sign PFX --password-file FILE [--ca CERTS.pem]]\n"
-    "  oxdist check DIST_DIR [--strict] [--ca CERTS.pem]\n"
+    "  oxdist check DIST_DIR [--strict] [--ca CERTS.pem] [--log]\n"
     "  oxdist sign DIST_DIR PFX --password-file FILE [--ca CERTS.pem]\n"
     "  oxdist msi DIST_DIR OUT.msi --version X.Y.Z [--sign PFX --password-file FILE [--ca CERTS.pem]]\n"
     "  oxdist check PACKAGE.msi [--strict] [--ca CERTS.pem]\n"
+    "  oxdist --help, oxdist COMMAND --help: this text\n"
+    "check --log prints the log SETUP.EXE will write when it installs the distribution afresh\n"
     "exit status: 0 no error (with --strict: no warning either), 1 warnings under --strict, 2 errors\n";
 constexpr int kUsageStatus = 2;
+
+// The options each command takes; any other is an error.
+const std::map<std::string_view, std::vector<std::string_view>> kCommandOptions = {
+    {"make", {"--user-owned", "--setup", "--sign", "--password-file", "--ca", "--strict"}},
+    {"check", {"--strict", "--ca", "--log"}},
+    {"sign", {"--password-file", "--ca", "--strict"}},
+    {"msi", {"--version", "--sign", "--password-file", "--ca", "--strict"}},
+};
+
+bool WantsHelp(const std::vector<std::string>& args) {
+  for (size_t i = 1; i < args.size(); ++i)
+    if (args[i] == "--help" || args[i] == "-h") return true;
+  return false;
+}
+
+// False with a message when the command does not take an option given.
+bool TakesOptions(std::string_view command, const std::vector<std::string>& given, std::string& problem) {
+  const auto taken = kCommandOptions.find(command);
+  if (taken == kCommandOptions.end()) return true;
+  for (const std::string& option : given) {
+    bool takes = false;
+    for (std::string_view known : taken->second) takes = takes || option == known;
+    if (!takes) {
+      problem = std::string(command) + " does not take " + option;
+      return false;
+    }
+  }
+  return true;
+}
 
 int Usage(const std::string& problem) {
   std::cerr << "oxdist: " << problem << "\n" << kUsage;
@@ -41,9 +74,11 @@ fs::path DefaultSetup(const std::string& programPath) {
 
 struct Arguments {
   std::vector<std::string> positional;
+  std::vector<std::string> given;  // the options, in order
   std::vector<std::string> userOwned;
   std::string setup, pkcs12, passwordFile, caFile, version;
   bool strict = false;
+  bool log = false;
 };
 
 // False with a message when an option is unknown or lacks its value.
@@ -56,8 +91,11 @@ bool Parse(const std::vector<std::string>& args, Arguments& arguments, std::stri
       return true;
     };
     bool ok = true;
+    if (argument.size() > 1 && argument[0] == '-') arguments.given.emplace_back(argument);
     if (argument == "--strict") {
       arguments.strict = true;
+    } else if (argument == "--log") {
+      arguments.log = true;
     } else if (argument == "--user-owned") {
       arguments.userOwned.emplace_back();
       ok = value(arguments.userOwned.back());
@@ -92,17 +130,25 @@ int Finish(const Report& report, bool strict) {
 
 // Arguments in UTF-8, the program's path first.
 int Run(const std::vector<std::string>& args) {
+  // Names are Windows-1252 here, whatever the code page of the machine the kit runs on.
+  ModelWindows1252();
+  if (WantsHelp(args)) {
+    std::cout << kUsage;
+    return 0;
+  }
   if (args.size() < 2) return Usage("no command");
   const std::string_view command = args[1];
   Arguments arguments;
   std::string problem;
-  if (!Parse(args, arguments, problem)) return Usage(problem);
+  if (!Parse(args, arguments, problem) || !TakesOptions(command, arguments.given, problem)) return Usage(problem);
   std::vector<fs::path> folders;
   for (const std::string& folder : arguments.positional) folders.push_back(PathFromUtf8(folder));
 
   if (command == "check") {
     if (folders.size() != 1) return Usage("check takes one distribution folder or package");
     if (IsPackageFile(folders[0])) return Finish(CheckPackage(folders[0], arguments.caFile), arguments.strict);
+    if (arguments.log)
+      for (const std::string& line : PredictedLog(folders[0])) std::cout << line << "\n";
     return Finish(CheckDistribution(folders[0], CheckOptions{arguments.caFile}), arguments.strict);
   }
   if (command == "make") {

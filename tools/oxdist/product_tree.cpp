@@ -1,15 +1,78 @@
 #include "product_tree.h"
 
 #include <algorithm>
+#include <map>
 #include <system_error>
 
 #include "code_page.h"
+#include "windows_volume.h"
 
 namespace {
 
 std::string_view FirstPart(std::string_view name) { return name.substr(0, name.find('\\')); }
 
-void ListFolder(const fs::path& folder, const TreeItem* parent, Report& report, std::vector<TreeItem>& items) {
+// What the listing keeps while it descends: where the tree is, and the folders it is in
+// (a link back to one of them is a loop).
+struct Descent {
+  fs::path root;                // canonical
+  std::vector<fs::path> inside;  // canonical, the root first
+};
+
+bool IsWithin(const fs::path& path, const fs::path& folder) {
+  auto p = path.begin(), f = folder.begin();
+  for (; f != folder.end(); ++f, ++p)
+    if (p == path.end() || *p != *f) return false;
+  return true;
+}
+
+const char* KindOf(fs::file_type type) {
+  switch (type) {
+    case fs::file_type::fifo: return "a named pipe";
+    case fs::file_type::socket: return "a socket";
+    case fs::file_type::block: return "a block device";
+    case fs::file_type::character: return "a character device";
+    default: return "of an unknown kind";
+  }
+}
+
+// Follows a link; false (reported) when it dangles or loops.
+bool FollowLink(const fs::directory_entry& entry, const std::string& shown, const Descent& descent, Report& report,
+                fs::file_status& status) {
+  std::error_code error;
+  const std::string target = Utf8Of(fs::read_symlink(entry.path(), error));
+  status = fs::status(entry.path(), error);
+  if (error == std::errc::too_many_symbolic_link_levels) {
+    report.Error(shown, 0, "a link loop: the link to \"" + target + "\" leads back to itself");
+    return false;
+  }
+  if (error || status.type() == fs::file_type::not_found) {
+    report.Error(shown, 0, "a dangling link: it leads to \"" + target + "\", which does not exist");
+    return false;
+  }
+  const fs::path canonical = fs::canonical(entry.path(), error);
+  if (error) {
+    report.Error(shown, 0, "cannot follow the link to \"" + target + "\": " + error.message());
+    return false;
+  }
+  if (fs::is_directory(status)) {
+    for (const fs::path& folder : descent.inside) {
+      if (canonical != folder) continue;
+      report.Error(shown, 0, "a link loop: the link to \"" + target + "\" leads to a folder that holds it");
+      return false;
+    }
+    if (IsWithin(descent.root, canonical)) {
+      report.Error(shown, 0, "a link loop: the link to \"" + target + "\" leads to a folder that holds the tree");
+      return false;
+    }
+  }
+  if (!IsWithin(canonical, descent.root))
+    report.Warning(shown, 0, "a link to \"" + target + "\", outside the tree: what it leads to (" + Utf8Of(canonical) +
+                                 ") is taken as if it were here");
+  return true;
+}
+
+void ListFolder(const fs::path& folder, const TreeItem* parent, Descent& descent, Report& report,
+                std::vector<TreeItem>& items) {
   std::error_code error;
   std::vector<fs::directory_entry> entries;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) entries.push_back(*it);
@@ -19,8 +82,13 @@ void ListFolder(const fs::path& folder, const TreeItem* parent, Report& report, 
   }
   std::vector<std::pair<TreeItem, fs::path>> level;
   for (const fs::directory_entry& entry : entries) {
-    const std::string utf8 = Utf8Of(entry.path().filename());
+    const std::string raw = Utf8Of(entry.path().filename());
+    const std::string utf8 = IsUtf8(raw) ? raw : ShowBytes(raw);
     const std::string shown = parent ? parent->shown + "/" + utf8 : utf8;
+    if (utf8 != raw) {
+      report.Error(shown, 0, "the name is not UTF-8, which oxdist reads names as (rename it)");
+      continue;
+    }
     std::string ansi;
     if (!Utf8ToAnsi(utf8, ansi)) {
       report.Error(shown, 0, "the ANSI code page (Windows-1252) cannot hold this name");
@@ -30,16 +98,34 @@ void ListFolder(const fs::path& folder, const TreeItem* parent, Report& report, 
       report.Error(shown, 0, fault);
       continue;
     }
+    // The listing knows each entry's type; only a link needs a look at what it leads to.
+    fs::file_status status(fs::file_type::unknown);
+    if (entry.is_symlink(error)) {
+      if (!FollowLink(entry, shown, descent, report, status)) continue;
+    } else if (entry.is_directory(error)) {
+      status = fs::file_status(fs::file_type::directory);
+    } else if (entry.is_regular_file(error)) {
+      status = fs::file_status(fs::file_type::regular);
+    } else {
+      status = entry.symlink_status(error);
+    }
+    if (!fs::is_directory(status) && !fs::is_regular_file(status)) {
+      report.Error(shown, 0, std::string("not a file or folder: ") + KindOf(status.type()));
+      continue;
+    }
     TreeItem item;
     item.name = parent ? parent->name + "\\" + ansi : ansi;
     item.shown = shown;
-    item.folder = entry.is_directory(error);
+    item.folder = fs::is_directory(status);
     level.emplace_back(item, entry.path());
   }
   std::sort(level.begin(), level.end(), [](const auto& a, const auto& b) { return a.first.name < b.first.name; });
   for (const auto& [item, path] : level) {
     items.push_back(item);
-    if (item.folder) ListFolder(path, &item, report, items);
+    if (!item.folder) continue;
+    descent.inside.push_back(fs::canonical(path, error));
+    ListFolder(path, &item, descent, report, items);
+    descent.inside.pop_back();
   }
 }
 
@@ -81,6 +167,8 @@ std::string WindowsNameFault(std::string_view name) {
   }
   if (!name.empty() && (name.back() == ' ' || name.back() == '.') && name != "." && name != "..")
     return "Windows drops a blank or dot at the end of a name";
+  if (std::string device = DeviceNameOf(name); !device.empty())
+    return "the name is the device " + device + " on Windows (also with an extension): it opens the device, not a file";
   return std::string();
 }
 
@@ -94,7 +182,10 @@ bool ListTree(const fs::path& root, Report& report, std::vector<TreeItem>& items
     report.Error(Utf8Of(root), 0, "cannot read the folder: " + error.message());
     return false;
   }
-  ListFolder(root, nullptr, report, items);
+  Descent descent;
+  descent.root = fs::canonical(root, error);
+  descent.inside.push_back(descent.root);
+  ListFolder(root, nullptr, descent, report, items);
   return true;
 }
 
@@ -112,4 +203,20 @@ std::string WithBackslashes(std::string_view path) {
   std::string result(path);
   std::replace(result.begin(), result.end(), '/', '\\');
   return result;
+}
+
+void ReportLetterCase(const std::vector<TreeItem>& items, Report& report) {
+  std::map<std::string, const TreeItem*> first;
+  std::vector<std::string> merged;  // folders that clashed: what is below them merges too
+  for (const TreeItem& item : items) {
+    const std::string folded = FoldCase(item.name);
+    bool below = false;
+    for (const std::string& folder : merged)
+      below = below || (folded.size() > folder.size() && folded.compare(0, folder.size(), folder) == 0 &&
+                        folded[folder.size()] == '\\');
+    auto [seen, added] = first.emplace(folded, &item);
+    if (added || below) continue;
+    report.Error(item.shown, 0, "differs only in letter case from \"" + seen->second->shown + "\": Windows keeps one of them");
+    if (item.folder || seen->second->folder) merged.push_back(folded);
+  }
 }

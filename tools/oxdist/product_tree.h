@@ -30,10 +30,16 @@ std::vector<std::string> PathParts(std::string_view path);
 // Why Windows cannot hold this one name (no separators in it); empty when it can.
 std::string WindowsNameFault(std::string_view ansiName);
 
-// Lists everything below root, parents before children, each level in byte order. A name
-// the code page cannot hold or Windows would refuse is reported and left out with what is
-// below it. False (and reported under root's own name) when the folder cannot be read.
+// Lists everything below root, parents before children, each level in byte order. Links
+// are followed: one that leads out of the tree is a warning, one that dangles or loops an
+// error. A name that is no UTF-8, that the code page cannot hold or Windows would refuse,
+// and anything that is no file or folder are reported and left out with what is below them. False (and reported under root's own name) when the folder
+// cannot be read.
 bool ListTree(const fs::path& root, Report& report, std::vector<TreeItem>& items);
+
+// Names that Windows takes for one (letter case aside) are errors: one of them is lost.
+// What lies below two such folders is not reported again.
+void ReportLetterCase(const std::vector<TreeItem>& items, Report& report);
 
 // Byte order of the names, folder by folder, so parents come first.
 bool TreeOrder(std::string_view a, std::string_view b);

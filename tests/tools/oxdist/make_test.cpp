@@ -1,6 +1,8 @@
 // make on real product trees: the exact manifest, the copied files, and the trees it refuses.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "check.h"
 #include "dist_folder.h"
 #include "make.h"
@@ -34,7 +36,10 @@ TEST(Make, WritesTheSortedManifestAndCopiesTheTree) {
   const fs::path dist = out.Root() / "dist";
 
   const Report report = MakeDistribution(product.Root(), dist, Options());
-  EXPECT_EQ(Lines(report), std::vector<std::string>{});
+  EXPECT_EQ(Lines(report), std::vector<std::string>{
+                               "setup.ini:14: note: \"doc\\French\\Soci\xc3\xa9t\xc3\xa9.htm\" is written in "
+                               "Windows-1252: a Windows with another ANSI code page (Cyrillic, Greek, Japanese ...) "
+                               "reads another name from setup.ini"});
   EXPECT_EQ(report.ExitStatus(true), 0);
   EXPECT_EQ(ReadBytes(dist / "setup.ini"),
             "8\r\n"
@@ -70,9 +75,21 @@ struct Refusal {
   const char* name;
   std::vector<std::pair<std::string, std::string>> tree;
   std::string expected;  // the error, with the name it concerns
+  void (*prepare)(const fs::path& product) = nullptr;  // what a layout cannot make
 };
 
 const std::string kLongName = std::string(200, 'a') + "/" + std::string(60, 'b');
+// 223 characters: the default destination has 37, and Windows takes 259.
+const std::string kOverBudget = std::string(100, 'a') + "/" + std::string(122, 'b');
+// 211 characters: a folder of 248 there.
+const std::string kFolderOverBudget = std::string(211, 'c');
+const std::string kBudgetText =
+    "the path is too long for Windows: under the destination C:\\Program Files\\Ambergrove\\Oxbarrow\\ ";
+
+void Link(const fs::path& product, const char* name, const char* target) {
+  fs::create_directories((product / name).parent_path());
+  fs::create_symlink(target, product / name);
+}
 
 const Refusal kRefusals[] = {
     {"a name Windows-1252 cannot hold", {{"doc/English/\xd0\x94.htm", "x"}},
@@ -82,20 +99,60 @@ const Refusal kRefusals[] = {
      kLongName + ": error: the path has 261 characters: setup.ini holds at most 255"},
     {"a setup.ini of its own", {{"setup.ini", "1\r\n"}},
      "setup.ini: error: make writes the distribution's own setup.ini: leave it out of the product tree"},
+    {"a file named like the uninstaller's copy", {{"uninstal.exe", "x"}},
+     "uninstal.exe: error: SETUP.EXE copies itself over it as its uninstaller UnInstal.exe after the last file: leave "
+     "it out of the product tree"},
+    {"a device name", {{"nul.txt", "x"}},
+     "nul.txt: error: the name is the device NUL on Windows (also with an extension): it opens the device, not a file"},
+    {"a device name in another letter case", {{"Com1.log", "x"}},
+     "Com1.log: error: the name is the device COM1 on Windows (also with an extension): it opens the device, not a "
+     "file"},
+    {"a device name as a folder", {{"AUX/readme.txt", "x"}},
+     "AUX: error: the name is the device AUX on Windows (also with an extension): it opens the device, not a file"},
+    {"files that differ only in letter case", {{"a.txt", "x"}, {"A.TXT", "y"}},
+     "a.txt: error: differs only in letter case from \"A.TXT\": Windows keeps one of them"},
+    {"a folder and a file that differ only in letter case", {{"Data/x.txt", "x"}, {"DATA", "y"}},
+     "Data: error: differs only in letter case from \"DATA\": Windows keeps one of them"},
+    {"a path over the default destination's budget", {{kOverBudget, "x"}},
+     kOverBudget + ": error: " + kBudgetText +
+         "it comes to 260 characters, and Windows takes no path over 259 from SETUP.EXE (a path in setup.ini may have "
+         "222 there): SETUP.EXE logs \"Error\" for it"},
+    {"a folder over the default destination's budget", {{kFolderOverBudget + "/", ""}},
+     kFolderOverBudget + ": error: " + kBudgetText + "the folder \"" + kFolderOverBudget +
+         "\" comes to 248 characters, and Windows makes no folder over 247 from SETUP.EXE (a folder's path in setup.ini "
+         "may have 210 there): SETUP.EXE logs \"Error\" for it"},
+    {"a name that is no UTF-8", {{"bad\xff.txt", "x"}},
+     "bad\\xFF.txt: error: the name is not UTF-8, which oxdist reads names as (rename it)"},
+    {"a dangling link", {}, "old.txt: error: a dangling link: it leads to \"missing.txt\", which does not exist",
+     [](const fs::path& product) { Link(product, "old.txt", "missing.txt"); }},
+    {"a link to itself", {}, "loop: error: a link loop: the link to \"loop\" leads back to itself",
+     [](const fs::path& product) { Link(product, "loop", "loop"); }},
+    {"a link to a folder that holds it", {{"docs/a.htm", "x"}},
+     "docs/up: error: a link loop: the link to \"..\" leads to a folder that holds it",
+     [](const fs::path& product) { Link(product, "docs/up", ".."); }},
+    {"a named pipe", {}, "pipe: error: not a file or folder: a named pipe",
+     [](const fs::path& product) { mkfifo((product / "pipe").c_str(), 0600); }},
 };
 
 void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; }
 
 class MakeRefuses : public testing::TestWithParam<Refusal> {};
 
+// A product tree each of whose user-owned masks matches a file.
+void WriteProduct(const DistFolder& product) {
+  product.Layout({{"Oxbarrow.exe", "program"}, {"OXBARROW.INI", "x"}, {"machines.lst", "x"}, {"Samples/postman.msg", "x"}});
+}
+
 TEST_P(MakeRefuses, ATreeThatWouldGiveABrokenDistribution) {
   DistFolder product, out;
-  product.Write("Oxbarrow.exe", "program");
+  WriteProduct(product);
   product.Layout(GetParam().tree);
+  if (GetParam().prepare) GetParam().prepare(product.Root());
   const Report report = MakeDistribution(product.Root(), out.Root() / "dist", Options());
   EXPECT_EQ(Lines(report), std::vector<std::string>{GetParam().expected});
   EXPECT_EQ(report.ExitStatus(false), 2);
   EXPECT_FALSE(fs::exists(out.Root() / "dist"));
+  EXPECT_TRUE(fs::is_empty(out.Root()));
 }
 
 std::string CaseName(const testing::TestParamInfo<Refusal>& info) { return TestNameOf(info.param.name); }
@@ -110,6 +167,69 @@ TEST(Make, LeavesAFolderThatHoldsSomethingAlone) {
   EXPECT_EQ(report.ExitStatus(false), 2);
   EXPECT_EQ(ReadBytes(out.Root() / "mine.txt"), "the maker's own file");
   EXPECT_FALSE(fs::exists(out.Root() / "setup.ini"));
+}
+
+TEST(Make, RefusesMasksThatKeepNothingAndASetupThatIsNoProgram) {
+  DistFolder product, out;
+  WriteProduct(product);
+  product.Write("not-a-program.exe", "@echo off\r\n");
+  MakeOptions options = Options();
+  options.userOwned = {"*.INI", "OXBAROW.INI", ""};
+  options.setup = product.Root() / "not-a-program.exe";
+  const Report report = MakeDistribution(product.Root(), out.Root() / "dist", options);
+  EXPECT_EQ(Lines(report),
+            (std::vector<std::string>{
+                "--user-owned \"\": error: an empty mask matches no file",
+                "--user-owned \"OXBAROW.INI\": error: the mask matches no file of the product tree: the file it is "
+                "meant for becomes a \"1\" entry, which every update overwrites",
+                Utf8Of(options.setup) + ": error: the SETUP.EXE to ship is not a Windows program (no MZ header)"}));
+  EXPECT_TRUE(fs::is_empty(out.Root()));
+}
+
+TEST(Make, TakesWhatALinkOutOfTheTreeLeadsToWithAWarning) {
+  DistFolder product, shared, out;
+  WriteProduct(product);
+  shared.Write("notes.txt", "shared notes");
+  fs::create_symlink(shared.Root(), product.Root() / "shared");
+  const Report report = MakeDistribution(product.Root(), out.Root() / "dist", Options());
+  const std::vector<std::string> lines = Lines(report);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "shared: warning: a link to \"" + Utf8Of(shared.Root()) +
+                              "\", outside the tree: what it leads to (" + Utf8Of(fs::canonical(shared.Root())) +
+                              ") is taken as if it were here");
+  EXPECT_EQ(report.ExitStatus(false), 0);
+  EXPECT_EQ(ReadBytes(out.Root() / "dist/shared/notes.txt"), "shared notes");
+}
+
+// Signing fails last: nothing of the distribution may be left, and a rerun must work.
+TEST(Make, AFailureAtTheEndLeavesTheFolderAsItWas) {
+  DistFolder product, keys, out;
+  WriteProduct(product);
+  keys.Write("password.txt", "secret");
+  MakeOptions options = Options();
+  options.pkcs12 = keys.Root() / "missing.pfx";
+  options.passwordFile = keys.Root() / "password.txt";
+  for (const bool existed : {false, true}) {
+    const fs::path dist = out.Root() / (existed ? "empty" : "absent");
+    if (existed) fs::create_directory(dist);
+    const Report report = MakeDistribution(product.Root(), dist, options);
+    ASSERT_EQ(report.ExitStatus(false), 2) << testing::PrintToString(Lines(report));
+    EXPECT_EQ(Lines(report).front().rfind("SETUP.EXE: error: not signed: osslsigncode: Failed to read PKCS#12 file: ", 0),
+              0u)
+        << Lines(report).front();
+    EXPECT_EQ(fs::exists(dist), existed);
+    if (existed) {
+      EXPECT_TRUE(fs::is_empty(dist));
+    }
+    // Nothing beside it either.
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(out.Root())) ++entries;
+    EXPECT_EQ(entries, existed ? 2u : 0u);
+
+    MakeOptions unsigned_ = Options();
+    EXPECT_EQ(MakeDistribution(product.Root(), dist, unsigned_).ExitStatus(false), 0);
+    EXPECT_EQ(ReadBytes(dist / "Oxbarrow.exe"), "program");
+  }
 }
 
 }  // namespace

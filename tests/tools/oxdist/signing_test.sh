@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # oxdist make --sign: a throwaway self-signed code-signing certificate, a signed SETUP.EXE
-# that osslsigncode verifies and check shows with its signer; a changed byte breaks it.
+# that osslsigncode verifies and check shows with its signer; a changed byte breaks it, and
+# so does any bit flipped in the signature, whatever the trust. Signing that fails (the
+# signing tool's own reason passed on, a certificate not for code signing refused before
+# signing) leaves no distribution.
 # Leaves WORK/dist for the test that installs it under Wine. With OXDIST_EXE and WINE_RUN,
 # oxdist.exe (where no osslsigncode is on the PATH) notes the signature as not checked.
 # Usage: signing_test.sh OXDIST PRODUCT_DIR SETUP.EXE WORK [OXDIST_EXE WINE_RUN]
@@ -41,6 +44,62 @@ status=$?
 cat tampered.txt
 [ $status -eq 2 ] || fail "check of a changed signed SETUP.EXE ended with $status, not 2"
 grep -q "^SETUP.EXE: error: the signature does not verify" tampered.txt || fail "no error for the changed file"
+
+# One bit flipped anywhere in the signature, with the right --ca: an error (never a trust
+# warning), unless osslsigncode itself still verifies the file.
+offset=$(python3 -c "import struct,sys; b=open(sys.argv[1],'rb').read(); pe=struct.unpack_from('<I',b,0x3c)[0]; o=pe+24; n=o+(108 if struct.unpack_from('<H',b,o)[0]==0x20b else 92); print(*struct.unpack_from('<II',b,n+4+32))" dist/SETUP.EXE)
+read -r blob size <<<"$offset"
+flips=0
+for ((at = blob; at < blob + size; at += 97)); do
+  rm -rf flipped && mkdir flipped && cp dist/setup.ini flipped/ || fail "copy"
+  python3 -c "import sys; b=bytearray(open(sys.argv[1],'rb').read()); b[int(sys.argv[2])]^=1<<(int(sys.argv[2])%8); open(sys.argv[3],'wb').write(b)" \
+    dist/SETUP.EXE "$at" flipped/SETUP.EXE
+  "$oxdist" check flipped --ca cert.pem >flipped.txt
+  status=$?
+  if osslsigncode verify -CAfile cert.pem -in flipped/SETUP.EXE >/dev/null 2>&1; then
+    [ $status -eq 0 ] || { cat flipped.txt; fail "byte $at: osslsigncode verifies, check ended with $status"; }
+  else
+    [ $status -eq 2 ] && grep -q "^SETUP.EXE: error: the signature does not verify" flipped.txt ||
+      { cat flipped.txt; fail "byte $at flipped: no error for the broken signature"; }
+  fi
+  flips=$((flips + 1))
+done
+echo "$flips flipped signatures judged"
+
+# A --ca file that is not there is named.
+"$oxdist" check dist --ca missing.pem >missing-ca.txt
+[ $? -eq 2 ] || fail "check with a missing --ca file did not fail"
+grep -q "^missing.pem: error: cannot read the certificates to trust (--ca): No such file or directory" missing-ca.txt ||
+  { cat missing-ca.txt; fail "the missing --ca file is not named"; }
+
+# Signing that fails passes on osslsigncode's reason and leaves nothing behind.
+printf 'wrong password' >wrong.txt
+openssl req -x509 -newkey rsa:2048 -nodes -keyout web.key -out web.pem -days 2 -subj "/CN=Web Server" \
+  -addext extendedKeyUsage=serverAuth >/dev/null 2>&1 || fail "openssl req (web)"
+openssl pkcs12 -export -inkey web.key -in web.pem -out web.pfx -passout file:password.txt || fail "openssl pkcs12 (web)"
+refused() {  # expected text, then the signing options
+  local expected=$1
+  shift
+  rm -rf refused
+  "$oxdist" make "$product" refused --setup "$setup" "$@" >refused.txt
+  local status=$?
+  cat refused.txt
+  [ $status -eq 2 ] || fail "make $* ended with $status"
+  grep -qF "$expected" refused.txt || fail "make $*: no \"$expected\""
+  [ ! -e refused ] || fail "make $* left a distribution"
+  [ -z "$(ls -A . | grep '^\.refused')" ] || fail "make $* left its work beside it"
+}
+refused "SETUP.EXE: error: not signed: osslsigncode: Failed to parse PKCS#12 file: signer.pfx (Wrong password?) (mac verify failure)" \
+  --sign signer.pfx --password-file wrong.txt
+refused "SETUP.EXE: error: not signed: osslsigncode: Failed to read PKCS#12 file: missing.pfx (No such file or directory)" \
+  --sign missing.pfx --password-file password.txt
+refused "SETUP.EXE: error: not signed: osslsigncode: Failed to read password from file: missing.txt" \
+  --sign signer.pfx --password-file missing.txt
+refused "SETUP.EXE: error: not signed: osslsigncode: Failed to extract PKCS#12 data: cert.pem" \
+  --sign cert.pem --password-file password.txt
+refused "SETUP.EXE: error: not signed: web.pfx: its certificate is not for code signing (extended key usage: TLS Web Server Authentication): Windows does not accept such a signature" \
+  --sign web.pfx --password-file password.txt
+"$oxdist" make "$product" refused --setup "$setup" >/dev/null || fail "make after the refusals"
 
 # The sign command signs a made distribution the same way.
 "$oxdist" make "$product" later --setup "$setup" >/dev/null

@@ -1,0 +1,129 @@
+// The kit's prediction against the real thing: small distributions, each installed by the
+// real SETUP.EXE into a fresh destination below the test's folder, and the log it writes
+// compared line by line with what the kit predicts for the same destination.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "prediction.h"
+#include "product_footprint.h"
+#include "product_tree.h"
+#include "setup_driver.h"
+#include "test_support.h"
+
+namespace {
+
+struct ProofCase {
+  const char* name;
+  // setup.ini; "{N}" stands for a name that makes the destination and it N characters long.
+  std::string manifest;
+  // The distribution's files besides SETUP.EXE and setup.ini ("{N}" as above).
+  std::vector<std::string> files;
+};
+
+const ProofCase kCases[] = {
+    {"a complete manifest",
+     "6 files\r\nD\r\nD doc\\English\r\nD Samples\r\n1 Oxbarrow.exe\r\n0 OXBARROW.INI\r\n"
+     "1 doc\\English\\contents.htm\r\n1 doc\\French\\Soci\xe9t\xe9.htm\r\n1 Samples\\notify.exe\r\n0 MACHINES.LST\r\n",
+     {"Oxbarrow.exe", "OXBARROW.INI", "doc\\English\\contents.htm", "doc\\French\\Soci\xe9t\xe9.htm",
+      "Samples\\notify.exe", "MACHINES.LST"}},
+    {"forward slashes", "2\r\nD\r\n1 DOC/English/contents.htm\r\n1 Oxbarrow.exe\r\n",
+     {"DOC\\English\\contents.htm", "Oxbarrow.exe"}},
+    {"no lone D before the first file", "3\r\n1 OXBARROW.EXE\r\nD doc\r\n1 doc\\a.htm\r\n1 OXBARROW.EXE\r\n",
+     {"OXBARROW.EXE", "doc\\a.htm"}},
+    {"an empty manifest without D", "0\r\n", {}},
+    {"a folder where a file goes, a file where a folder goes",
+     "2\r\nD\r\nD OXBARROW.EXE\r\n1 OXBARROW.EXE\r\n1 notes\r\nD notes\r\nD Data\r\n1 DATA\r\n",
+     {"OXBARROW.EXE", "notes", "DATA"}},
+    {"paths Windows normalises",
+     "5\r\nD\r\nD .\r\n1 DOC\\\\English\\contents.htm\r\n1 .\\Samples\\notify.exe\r\n1 \\Samples\\postman.exe\r\n"
+     "1 doc\\..\\RISE.WAV\r\n1 dot.\r\nD doc\\..\\..\\Outside\r\n",
+     {"DOC\\English\\contents.htm", "Samples\\notify.exe", "Samples\\postman.exe", "RISE.WAV", "dot"}},
+    {"names that differ only in letter case", "2\r\nD\r\n1 a.txt\r\n1 A.TXT\r\n", {"a.txt"}},
+    {"device names",
+     "6\r\nD\r\n1 CON\r\n1 nul.txt\r\n1 Com1.log\r\n1 CONIN$\r\n1 aux\\x.txt\r\nD LPT1\r\nD Aux.dir\r\n1 con .txt\r\n",
+     {}},
+    {"names Windows cannot hold",
+     "5\r\nD\r\n1 q?.txt\r\n1 a<b.txt\r\n1 OXBARROW.EXE:stream\r\n1 C:OXBARROW.EXE\r\n1 ..\\up.exe\r\n1\r\n",
+     {"OXBARROW.EXE"}},
+    {"files the distribution lacks", "2\r\nD\r\n1 missing.exe\r\n1 Samples\r\n", {"Samples\\notify.exe"}},
+    {"the uninstaller's name", "1\r\nD\r\n1 UNINSTAL.EXE\r\n", {"UNINSTAL.EXE"}},
+    {"paths at the length limits",
+     "3\r\nD\r\nD {247}\r\n1 {247}\\a.txt\r\n1 {259}\r\nD {262}\r\n1 {262}\\b.txt\r\n",
+     {"{247}\\a.txt", "{259}", "{262}\\b.txt"}},
+    {"a byte-order mark", "\xEF\xBB\xBF" "1\r\nD\r\n1 Oxbarrow.exe\r\n", {"Oxbarrow.exe"}},
+    {"a negative count", "-1\r\nD\r\n", {}},
+};
+
+void PrintTo(const ProofCase& c, std::ostream* out) { *out << c.name; }
+
+// The text with every "{N}" replaced by a name that makes destination and it N long.
+std::string Expand(std::string text, size_t destinationLength) {
+  for (size_t open; (open = text.find('{')) != std::string::npos;) {
+    const size_t close = text.find('}', open);
+    const size_t total = std::stoul(text.substr(open + 1, close - open - 1));
+    std::string name = "n" + std::to_string(total);
+    name.resize(total - destinationLength, 'x');
+    text.replace(open, close - open + 1, name);
+  }
+  return text;
+}
+
+// Makes the folders of a relative path below root, then the file.
+void WriteBelow(const std::string& root, const std::string& relative, const std::string& bytes) {
+  for (size_t slash = relative.find('\\'); slash != std::string::npos; slash = relative.find('\\', slash + 1))
+    CreateDirectoryA((root + relative.substr(0, slash)).c_str(), nullptr);
+  WriteFileBytes(root + relative, bytes);
+}
+
+class InstallPrediction : public testing::TestWithParam<ProofCase> {};
+
+TEST_P(InstallPrediction, AgreesWithTheRealLogLineByLine) {
+  const ProofCase& proof = GetParam();
+  const IsolatedFootprint footprint(TestDir());
+  // A fresh Windows has its Program Files; the rest of the destination is the install's.
+  const std::string programFiles = TestDir() + "Program Files";
+  ASSERT_TRUE(CreateDirectoryA(programFiles.c_str(), nullptr));
+  const std::string dest = programFiles + "\\Ambergrove\\Oxbarrow\\";
+  const std::string dist = TestDir() + "d\\";
+  CreateDirectoryA(dist.c_str(), nullptr);
+  const std::string manifest = Expand(proof.manifest, dest.size());
+  WriteFileBytes(dist + "setup.ini", manifest);
+  for (const std::string& file : proof.files) WriteBelow(dist, Expand(file, dest.size()), "content of " + file);
+  const std::string setupExe = CopySetupAs(dist, "SETUP.EXE");
+
+  Report listing;
+  std::vector<TreeItem> tree;
+  ASSERT_TRUE(ListTree(PathFromUtf8(dist), listing, tree));
+  const Prediction prediction = PredictInstall(manifest, DistributionFiles(tree), InstallPlace{dest, {programFiles}});
+  Lines predicted;
+  for (const PredictedLine& line : prediction.lines) predicted.push_back(line.text);
+
+  SetupDriver setup(kRunTimeout);
+  ASSERT_NE(setup.Start(setupExe, "/t"), nullptr);
+  setup.InstallInto(dest);
+  // The run ends in the completion dialog, the warning after a failed copy, or the error box.
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        DWORD id = 0;
+        GetWindowThreadProcessId(setup.Window(), &id);
+        return WaitForWindow(id, "TForm3", "Setup complete", 0) != nullptr || WaitForMessageBox(id, 0) != nullptr;
+      },
+      kRunTimeout))
+      << setup.Log();
+  EXPECT_EQ(setup.LogLines(), predicted) << (prediction.stopped.empty() ? "" : "predicted to stop: " + prediction.stopped);
+  setup.Kill();
+}
+
+std::string CaseName(const testing::TestParamInfo<ProofCase>& info) {
+  std::string name;
+  for (const char* c = info.param.name; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, InstallPrediction, testing::ValuesIn(kCases), CaseName);
+
+}  // namespace
