@@ -8,6 +8,7 @@
 #include "rtl/exceptions.h"
 #include "rtl/file_utils.h"
 #include "rtl/registry.h"
+#include "rtl/security.h"
 #include "rtl/strings.h"
 #include "setup/manifest_file.h"
 #include "setup/setup_window_rules.h"
@@ -18,11 +19,7 @@ namespace {
 // read-only and could then neither be updated nor removed, so that one attribute goes.
 bool CopyReplacing(const std::string& source, const std::string& target) {
   if (!CopyFileA(source.c_str(), target.c_str(), FALSE)) return false;
-  const DWORD attributes = GetFileAttributesA(target.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-    const DWORD rest = attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
-    SetFileAttributesA(target.c_str(), rest != 0 ? rest : FILE_ATTRIBUTE_NORMAL);
-  }
+  ClearReadOnly(target);
   return true;
 }
 
@@ -69,7 +66,9 @@ bool CopyManifestAndUninstaller(SetupHost& host, const SetupJob& job, std::strin
   }
 
   host.AddLogLine("copying uninstall.exe .. ");
-  const bool copied = CopyReplacing(ProgramFilePath(), destination + footprint::kUninstallerExe);
+  // From the file held since start-up, not by its name, which someone may have taken over
+  // since. An administrator runs the copy later: only administrators may change it.
+  const bool copied = CopyOpenFile(ProgramFile(), destination + footprint::kUninstallerExe, IsElevated());
   host.AppendToLastLogLine(copied ? "Ok" : "Error");
   if (!copied) success = false;
   if (success) RegisterUninstaller(destination);
