@@ -1,5 +1,7 @@
 #include "child_process.h"
 
+#include <tlhelp32.h>
+
 ChildProcess::~ChildProcess() { Release(); }
 
 void ChildProcess::Release() {
@@ -41,4 +43,16 @@ int ChildProcess::Wait(DWORD milliseconds) {
 void ChildProcess::Kill() {
   TerminateProcess(process_.Get(), 9);
   WaitForSingleObject(process_.Get(), 5000);
+}
+
+std::vector<DWORD> RunningChildren(DWORD parent, const std::string& exeName) {
+  std::vector<DWORD> children;
+  const ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot.Valid()) return children;
+  PROCESSENTRY32 entry = {};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32First(snapshot.Get(), &entry); more; more = Process32Next(snapshot.Get(), &entry))
+    if (entry.th32ParentProcessID == parent && lstrcmpiA(entry.szExeFile, exeName.c_str()) == 0)
+      children.push_back(entry.th32ProcessID);
+  return children;
 }

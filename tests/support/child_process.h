@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "rtl/scoped.h"
 
@@ -29,3 +30,7 @@ private:
   ScopedHandle process_, thread_;
   DWORD id_ = 0;
 };
+
+// The programs of the given file name (letter case ignored) that a process started and that
+// still run, by their ids.
+std::vector<DWORD> RunningChildren(DWORD parent, const std::string& exeName);
