@@ -156,6 +156,29 @@ TEST(SelfRemoval, LeavesAFolderThatStillHoldsFiles) {
   EXPECT_TRUE(FileExists(product + "my-hosts.lst"));
 }
 
+// A temporary folder of the test's own, the one the self-removal uses while this lives.
+class OwnTemporaryFolder {
+public:
+  OwnTemporaryFolder() : path_(Made(TestDir() + "temp\\")), redirected_(path_) {}
+  const std::string& Path() const { return path_; }
+
+private:
+  static std::string Made(const std::string& folder) {
+    CreateDirectoryA(folder.c_str(), nullptr);
+    return folder;
+  }
+  std::string path_;
+  RedirectedTemporaryFolder redirected_;
+};
+
+// A product folder of the test's holding an uninstaller; its path.
+std::string ProductWithUninstaller(const char* name) {
+  const std::string product = TestDir() + name + "\\";
+  CreateDirectoryA(product.c_str(), nullptr);
+  WriteFileBytes(product + "UnInstal.exe", "uninstaller");
+  return product;
+}
+
 // The running uninstaller holds its own file: the script waits for it.
 class RunningUninstaller {
 public:
@@ -168,14 +191,11 @@ private:
 };
 
 TEST(SelfRemoval, EachRemovalMakesANewFolderOfItsOwnAndLeavesNothing) {
-  const std::string temp = TestDir() + "temp\\";
-  CreateDirectoryA(temp.c_str(), nullptr);
-  RedirectedTemporaryFolder redirected(temp);
+  const OwnTemporaryFolder own;
+  const std::string& temp = own.Path();
   std::vector<std::unique_ptr<RunningUninstaller>> running;
-  const std::string products[] = {TestDir() + "First\\", TestDir() + "Second\\"};
+  const std::string products[] = {ProductWithUninstaller("First"), ProductWithUninstaller("Second")};
   for (const std::string& product : products) {
-    CreateDirectoryA(product.c_str(), nullptr);
-    WriteFileBytes(product + "UnInstal.exe", "uninstaller");
     running.push_back(std::make_unique<RunningUninstaller>(product + "UnInstal.exe"));
     StartSelfRemoval(product);
   }
@@ -202,28 +222,21 @@ TEST(SelfRemoval, EachRemovalMakesANewFolderOfItsOwnAndLeavesNothing) {
 }
 
 TEST(SelfRemoval, AReadOnlyUninstallerIsRemovedToo) {
-  const std::string temp = TestDir() + "temp\\";
-  CreateDirectoryA(temp.c_str(), nullptr);
-  RedirectedTemporaryFolder redirected(temp);
-  const std::string product = TestDir() + "Product\\";
-  CreateDirectoryA(product.c_str(), nullptr);
-  WriteFileBytes(product + "UnInstal.exe", "uninstaller");
+  const OwnTemporaryFolder own;
+  const std::string product = ProductWithUninstaller("Product");
   SetFileAttributesA((product + "UnInstal.exe").c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
   StartSelfRemoval(product);
   EXPECT_TRUE(WaitUntil([&] { return !FolderExists(product); }, 30000));
-  EXPECT_TRUE(WaitUntil([&] { return NothingLeftIn(temp); }, 30000));
+  EXPECT_TRUE(WaitUntil([&] { return NothingLeftIn(own.Path()); }, 30000));
 }
 
 // An uninstaller that never goes (read-only again, held by a scanner) keeps no command
 // processor busy for ever: it tries about once a second and gives up after a minute,
 // leaving the uninstaller and the product folder, and its own folder goes.
 TEST(SelfRemoval, GivesUpAfterAboutAMinuteAndLeavesTheUninstaller) {
-  const std::string temp = TestDir() + "temp\\";
-  CreateDirectoryA(temp.c_str(), nullptr);
-  RedirectedTemporaryFolder redirected(temp);
-  const std::string product = TestDir() + "Product\\";
-  CreateDirectoryA(product.c_str(), nullptr);
-  WriteFileBytes(product + "UnInstal.exe", "uninstaller");
+  const OwnTemporaryFolder own;
+  const std::string& temp = own.Path();
+  const std::string product = ProductWithUninstaller("Product");
   RunningUninstaller forever(product + "UnInstal.exe");
   const DWORD start = GetTickCount();
   StartSelfRemoval(product);
