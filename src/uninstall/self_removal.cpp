@@ -19,6 +19,9 @@ namespace {
 constexpr int kFolderAttempts = 16;
 // How long closing the window waits for the command processor to settle in its folder.
 constexpr DWORD kSettleMilliseconds = 15000;
+// An empty file beside the script, which the script's first line deletes by its bare name:
+// gone, it tells that the command processor runs the script in the folder.
+constexpr char kStartedMark[] = "xa376$$.run";
 
 // The command processor expands %...% even inside double quotes; doubled, a '%' in a
 // folder name stays a '%' and cannot turn the script onto another path.
@@ -109,9 +112,7 @@ public:
         if (error == ERROR_ALREADY_EXISTS) continue;  // not ours: never used
         throw EInOutError(static_cast<int>(error));
       }
-      // Write access keeps it from being renamed, and tells a reader's hold (the command
-      // processor's) from ours. What we find must be a plain folder of ours, not one
-      // somebody put in its place since.
+      // What we find must be a plain folder of ours, not one somebody put in its place since.
       held_ = std::make_unique<HeldFolder>(path_, FILE_ADD_FILE | READ_CONTROL);
       if (held_->Held() && OwnedByThisProcess(held_->Handle())) return;
       held_.reset();
@@ -120,35 +121,33 @@ public:
   }
 
   const std::string& Name() const { return name_; }
-  const std::string& Path() const { return path_; }
+  std::string File(const char* name) const { return path_ + "\\" + name; }
 
-  // Waits, a limited time, until another process holds the folder (the command processor
-  // as its current folder) or the started process has ended; then lets go.
+  // Waits, a limited time, until the script has started in the folder (its first line
+  // deleted the mark) or the command processor has ended; then lets go of the folder. One
+  // that ended while we held the folder could not remove it: we do.
   void HandOver(HANDLE process) {
     const DWORD start = GetTickCount();
-    while (!UsedByAnother() && WaitForSingleObject(process, 10) == WAIT_TIMEOUT &&
+    bool ended = false;
+    while (GetFileAttributesA(File(kStartedMark).c_str()) != INVALID_FILE_ATTRIBUTES &&
            GetTickCount() - start < kSettleMilliseconds) {
+      ended = WaitForSingleObject(process, 10) != WAIT_TIMEOUT;
+      if (ended) break;
     }
-    held_.reset();
+    if (ended || WaitForSingleObject(process, 0) != WAIT_TIMEOUT)
+      Remove();
+    else
+      held_.reset();
   }
 
-  // Removes what we made: the script, if written, then the folder.
+  // Removes what we made: the files, then the folder once we let go of it.
   void Remove() {
-    DeleteFileA((path_ + "\\" + footprint::kSelfRemovalScript).c_str());
+    for (const char* name : {kStartedMark, footprint::kSelfRemovalScript}) DeleteFileA(File(name).c_str());
     held_.reset();
     RemoveDirectoryA(path_.c_str());
   }
 
 private:
-  // A reading handle of another process (a current folder is one) keeps us from opening
-  // the folder without read sharing; ours has write access only.
-  bool UsedByAnother() const {
-    const ScopedHandle probe(CreateFileA(path_.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                         nullptr, OPEN_EXISTING,
-                                         FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    return !probe.Valid();
-  }
-
   std::string name_, path_;
   std::unique_ptr<HeldFolder> held_;
 };
@@ -173,14 +172,15 @@ std::string SelfRemovalScript(const std::string& programFolder) {
   const std::string uninstaller = ForScript(inScript) + footprint::kUninstallerExe;
   const std::string folder = ForScript(ExcludeTrailingBackslash(inScript));
   // A file that never goes (read-only again, held by a scanner) must not keep a hidden
-  // command processor spinning: a second's pause between tries, and a last try.
-  return "set tries=0\r\n"
+  // command processor spinning: a pause between tries, and a last try.
+  return std::string("del ") + kStartedMark + "\r\n"
+         "set tries=0\r\n"
          ":1\r\n"
          "if not exist \"" + uninstaller + "\" goto end\r\n"
          "del \"" + uninstaller + "\"\r\n"
          "set /a tries+=1\r\n"
          "if %tries%==" + IntToStr(kSelfRemovalTries) + " goto end\r\n"
-         "\"" + ForScript(system) + "ping.exe\" -n 2 127.0.0.1 >nul\r\n"
+         "\"" + ForScript(system) + "ping.exe\" -n " + IntToStr(kSelfRemovalPauseSeconds + 1) + " 127.0.0.1 >nul\r\n"
          "goto 1\r\n"
          ":end\r\n"
          "rmdir \"" + folder + "\"\r\n"
@@ -205,7 +205,8 @@ void StartSelfRemoval(const std::string& programFolder) {
   const std::string temporaryFolder = TemporaryFolder();
   ScriptFolder folder(temporaryFolder);
   try {
-    WriteNewFile(folder.Path() + "\\" + footprint::kSelfRemovalScript, text);
+    WriteNewFile(folder.File(kStartedMark), std::string());
+    WriteNewFile(folder.File(footprint::kSelfRemovalScript), text);
   } catch (...) {
     folder.Remove();
     throw;
@@ -227,6 +228,4 @@ void StartSelfRemoval(const std::string& programFolder) {
     return;
   }
   folder.HandOver(process.Get());
-  // A command processor that ended while we held the folder could not remove it.
-  if (WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0) RemoveDirectoryA(folder.Path().c_str());
 }

@@ -7,8 +7,8 @@
 // code page the command processor reads batch files in. A folder with a character that page
 // lacks is named by its short name; empty text when it has none either. Its seven lines
 // wait for the uninstaller to go, delete it, remove the folder and the script; the lines
-// added around the waiting pause a second between tries and give up after a minute, leaving
-// the uninstaller and the folder.
+// added around the waiting tell that the script has started (see StartSelfRemoval), pause
+// between tries and give up after about a minute, leaving the uninstaller and the folder.
 std::string SelfRemovalScript(const std::string& programFolder);
 
 // Makes a new folder of its own, with a name nobody can foresee, in the temporary folder
@@ -23,5 +23,7 @@ void StartSelfRemoval(const std::string& programFolder);
 // system account where the system has GetTempPath2, else the user's.
 std::string TemporaryFolder();
 
-// The tries of the script's waiting loop, a second or more apart.
-inline constexpr int kSelfRemovalTries = 60;
+// The tries of the script's waiting loop, and the pause between them: about a minute in
+// all, however fast the machine.
+inline constexpr int kSelfRemovalTries = 30;
+inline constexpr int kSelfRemovalPauseSeconds = 2;

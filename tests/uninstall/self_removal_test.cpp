@@ -12,14 +12,18 @@
 
 namespace {
 
-// The lines around the waiting loop: a count of tries, and a pause of a second between
-// them by the system's own ping.
+// The lines added before the waiting loop: the mark that tells the script has started, and
+// the count of tries.
+constexpr char kStartLines[] = "del xa376$$.run\r\nset tries=0\r\n";
+
+// The lines added in the loop: the count, and a pause of two seconds between tries by the
+// system's own ping.
 std::string PauseLines() {
   char system[MAX_PATH];
   GetSystemDirectoryA(system, sizeof system);
   return "set /a tries+=1\r\n"
-         "if %tries%==60 goto end\r\n"
-         "\"" + std::string(system) + "\\ping.exe\" -n 2 127.0.0.1 >nul\r\n";
+         "if %tries%==30 goto end\r\n"
+         "\"" + std::string(system) + "\\ping.exe\" -n 3 127.0.0.1 >nul\r\n";
 }
 
 // The folders the self-removal made in a temporary folder (each holds its script).
@@ -41,10 +45,9 @@ bool NothingLeftIn(const std::string& temp) { return FolderEntries(temp).empty()
 
 TEST(SelfRemovalScript, HasItsSevenLines) {
   EXPECT_EQ(SelfRemovalScript("C:\\Program Files\\Ambergrove\\Oxbarrow\\"),
-            "set tries=0\r\n"
-            ":1\r\n"
-            "if not exist \"C:\\Program Files\\Ambergrove\\Oxbarrow\\UnInstal.exe\" goto end\r\n"
-            "del \"C:\\Program Files\\Ambergrove\\Oxbarrow\\UnInstal.exe\"\r\n" +
+            kStartLines + std::string(":1\r\n"
+                                      "if not exist \"C:\\Program Files\\Ambergrove\\Oxbarrow\\UnInstal.exe\" goto end\r\n"
+                                      "del \"C:\\Program Files\\Ambergrove\\Oxbarrow\\UnInstal.exe\"\r\n") +
                 PauseLines() +
                 "goto 1\r\n"
                 ":end\r\n"
@@ -69,10 +72,9 @@ void ExpectWesternCodePages() {
 TEST(SelfRemovalScript, IsWrittenInTheCommandProcessorsCodePage) {
   ExpectWesternCodePages();
   EXPECT_EQ(SelfRemovalScript("C:\\Outils r\xE9seau\\Programme f\xFCr Netz\\"),
-            "set tries=0\r\n"
-            ":1\r\n"
-            "if not exist \"C:\\Outils r\x82seau\\Programme f\x81r Netz\\UnInstal.exe\" goto end\r\n"
-            "del \"C:\\Outils r\x82seau\\Programme f\x81r Netz\\UnInstal.exe\"\r\n" +
+            kStartLines + std::string(":1\r\n"
+                                      "if not exist \"C:\\Outils r\x82seau\\Programme f\x81r Netz\\UnInstal.exe\" goto end\r\n"
+                                      "del \"C:\\Outils r\x82seau\\Programme f\x81r Netz\\UnInstal.exe\"\r\n") +
                 PauseLines() +
                 "goto 1\r\n"
                 ":end\r\n"
@@ -241,10 +243,10 @@ TEST(SelfRemoval, GivesUpAfterAboutAMinuteAndLeavesTheUninstaller) {
   const DWORD start = GetTickCount();
   StartSelfRemoval(product);
   ASSERT_EQ(ScriptFolders(temp).size(), 1u);
-  EXPECT_TRUE(WaitUntil([&] { return NothingLeftIn(temp); }, 180000)) << "the script still runs";
-  const DWORD seconds = (GetTickCount() - start) / 1000;
+  EXPECT_TRUE(WaitUntil([&] { return NothingLeftIn(temp); }, 240000)) << "the script still runs";
+  const int seconds = static_cast<int>((GetTickCount() - start) / 1000);
   // The pauses, not the speed of the machine, set the time.
-  EXPECT_GE(seconds, static_cast<DWORD>(kSelfRemovalTries - 5));
+  EXPECT_GE(seconds, (kSelfRemovalTries - 1) * kSelfRemovalPauseSeconds - 5);
   EXPECT_TRUE(FileExists(product + "UnInstal.exe"));
 }
 
