@@ -21,7 +21,7 @@ constexpr int kFolderAttempts = 16;
 constexpr DWORD kSettleMilliseconds = 15000;
 // An empty file beside the script, which the script's first line deletes by its bare name:
 // gone, it tells that the command processor runs the script in the folder.
-constexpr char kStartedMark[] = "xa376$$.run";
+constexpr const char* kStartedMark = footprint::kSelfRemovalStartedMark;
 
 // The command processor expands %...% even inside double quotes; doubled, a '%' in a
 // folder name stays a '%' and cannot turn the script onto another path.
