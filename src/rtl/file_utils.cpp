@@ -9,6 +9,12 @@ namespace {
 
 DWORD Attributes(const std::string& path) { return GetFileAttributesA(path.c_str()); }
 
+// The attributes and times of an open file or folder (without the volume's details, which
+// cost Wine a millisecond a call).
+bool BasicInfo(HANDLE object, FILE_BASIC_INFO& info) {
+  return GetFileInformationByHandleEx(object, FileBasicInfo, &info, sizeof info) != FALSE;
+}
+
 bool IsBareDrive(const std::string& path) {
   const std::string p = ExcludeTrailingBackslash(path);
   return p.size() == 2 && p[1] == ':';
@@ -87,10 +93,10 @@ HeldFolder::HeldFolder(const std::string& path, DWORD access) {
                             FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!handle_.Valid()) return;
   // What was opened decides: a link may have taken the folder's place since the look.
-  BY_HANDLE_FILE_INFORMATION info;
-  const bool known = GetFileInformationByHandle(handle_.Get(), &info) != FALSE;
-  link_ = known && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-  if (!known || link_ || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) handle_.Reset();
+  FILE_BASIC_INFO info;
+  const bool known = BasicInfo(handle_.Get(), info);
+  link_ = known && (info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  if (!known || link_ || (info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) handle_.Reset();
 }
 
 bool IsLink(const std::string& path) {
@@ -104,24 +110,22 @@ bool RemoveLink(const std::string& path) {
   const ScopedHandle link(CreateFileA(path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!link.Valid() || !GetFileInformationByHandle(link.Get(), &info) ||
-      (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+  FILE_BASIC_INFO info;
+  if (!link.Valid() || !BasicInfo(link.Get(), info) || (info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
     return false;
   FILE_DISPOSITION_INFO disposition = {TRUE};
   return SetFileInformationByHandle(link.Get(), FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
 }
 
 bool CopyOpenFile(HANDLE source, const std::string& target, bool protect) {
-  BY_HANDLE_FILE_INFORMATION info;
+  FILE_BASIC_INFO info;
   LARGE_INTEGER start = {};
-  if (!GetFileInformationByHandle(source, &info) || !SetFilePointerEx(source, start, nullptr, FILE_BEGIN))
-    return false;
+  if (!BasicInfo(source, info) || !SetFilePointerEx(source, start, nullptr, FILE_BEGIN)) return false;
   // Written over in place, the old file would keep its owner and access list, and a link or
   // a second name of it would carry our bytes elsewhere: it goes, and a new file is made.
   if (!DeleteFileA(target.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) return false;
   constexpr DWORD kKept = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-  const DWORD attributes = info.dwFileAttributes & kKept;
+  const DWORD attributes = info.FileAttributes & kKept;
   const ScopedLocalMemory descriptor = protect ? ProtectedDescriptor(ProtectedAccess::kSharedProgram) : ScopedLocalMemory();
   if (protect && !descriptor.Valid()) return false;
   SECURITY_ATTRIBUTES security = {sizeof security, descriptor.Get(), FALSE};
@@ -142,7 +146,8 @@ bool CopyOpenFile(HANDLE source, const std::string& target, bool protect) {
       break;
     }
   }
-  copied = copied && SetFileTime(copy.Get(), nullptr, nullptr, &info.ftLastWriteTime);
+  const FILETIME written = {info.LastWriteTime.LowPart, static_cast<DWORD>(info.LastWriteTime.HighPart)};
+  copied = copied && SetFileTime(copy.Get(), nullptr, nullptr, &written);
   copy.Reset();
   if (!copied) DeleteFileA(target.c_str());
   return copied;
