@@ -15,6 +15,8 @@ inline constexpr char kHelpPage[] = "doc\\English\\contents.htm";
 inline constexpr char kDefaultDestination[] = "C:\\Program Files\\Ambergrove\\Oxbarrow";
 inline constexpr char kFallbackDestination[] = "C:\\Oxbarrow\\";
 inline constexpr char kSelfRemovalScript[] = "xa376$$.bat";
+// Put beside the script in its folder; the script's first line deletes it.
+inline constexpr char kSelfRemovalStartedMark[] = "xa376$$.run";
 
 // Product settings, written by the product itself (current user).
 inline constexpr char kSettingsKey[] = "\\Software\\Ambergrove\\Fernlight";

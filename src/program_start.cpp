@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "footprint.h"
+#include "rtl/scoped.h"
 #include "rtl/strings.h"
 
 std::string ProgramFolder;
@@ -17,6 +18,12 @@ std::string ProgramFilePath() {
     }
     path.resize(path.size() * 2);
   }
+}
+
+void* ProgramFile() {
+  static const ScopedHandle file(CreateFileA(ProgramFilePath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return file.Get();
 }
 
 std::string ProgramFolderOf(std::string_view exePath) {

@@ -10,6 +10,11 @@ extern std::string ProgramFolder;
 
 // Full path of the running executable.
 std::string ProgramFilePath();
+// The running executable's own file, opened at the first call (start-up calls it) and held
+// for the life of the process with read sharing only: while we run nobody can rename,
+// replace or change it, and the uninstaller copy is read from this handle, never again by
+// name. INVALID_HANDLE_VALUE when it could not be opened.
+void* ProgramFile();
 void InitProgramFolder();
 // The folder part of an executable's full path, with a trailing backslash.
 std::string ProgramFolderOf(std::string_view exePath);

@@ -22,6 +22,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     return 0;
   }
 
+  ProgramFile();  // held from here on: the program's file cannot be swapped while it runs
   const std::string exeName = ExtractFileName(ProgramFilePath());
   Application.Initialize(ApplicationTitleOf(exeName));
   RegisterControlClasses();

@@ -6,7 +6,7 @@
 #include "rtl/wide_text.h"
 
 bool RunProgram(const std::string& commandLine, const std::string& workingFolder, bool wait, int showState,
-                unsigned long* failure) {
+                unsigned long* failure, ScopedHandle* process) {
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -21,9 +21,10 @@ bool RunProgram(const std::string& commandLine, const std::string& workingFolder
     SetLastError(error);
     return false;
   }
-  const ScopedHandle process(started.hProcess);
+  ScopedHandle ownProcess(started.hProcess);
   const ScopedHandle thread(started.hThread);
-  if (wait) WaitForSingleObject(process.Get(), INFINITE);
+  if (wait) WaitForSingleObject(ownProcess.Get(), INFINITE);
+  if (process != nullptr) process->Reset(ownProcess.Release());
   return true;
 }
 

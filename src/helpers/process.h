@@ -2,13 +2,15 @@
 #pragma once
 #include <string>
 
+#include "rtl/scoped.h"
+
 // Starts commandLine (the program, quoted, as its first item) in a new console with the
 // given show state (0 hidden, 1 normal) and working folder; waits for it to end when asked.
 // False when the process was not created; the system's error code then tells why: stored
 // in *failure when given, and left as the last error (which anything the caller does
-// afterwards may change).
+// afterwards may change). The started process's handle goes to *process when given.
 bool RunProgram(const std::string& commandLine, const std::string& workingFolder, bool wait, int showState,
-                unsigned long* failure = nullptr);
+                unsigned long* failure = nullptr, ScopedHandle* process = nullptr);
 
 // Who starts a program for the user after the setup. An elevated setup hands it to the user
 // of the desktop's shell when that shell runs unelevated, so the program gets neither the

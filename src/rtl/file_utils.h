@@ -1,7 +1,11 @@
 // File and folder operations with the exact results the removal run judges by. Paths are
 // full paths; folders may be given with or without a trailing backslash.
 #pragma once
+#include <windows.h>
+
 #include <string>
+
+#include "rtl/scoped.h"
 
 // True when the path exists and is a folder.
 bool IsFolder(const std::string& path);
@@ -21,10 +25,51 @@ bool DeleteFilesByMask(const std::string& mask);
 // Empties a folder: every sub-folder is cleared and removed the same way, every file
 // deleted (a read-only one made plain first); an item that cannot be deleted does not
 // stop the others. With removeFolder the folder itself goes too, once everything inside
-// went and the listing ran to its end, unless it is a bare drive. A linked folder (a
-// junction or folder symbolic link) inside is removed as a link: what it points at is not
-// ours to empty. False when the path is no folder or anything could not be deleted.
+// went and the listing ran to its end, unless it is a bare drive. A link (a junction or
+// symbolic link) given or met inside is removed as a link, never emptied or changed: what
+// it points at is not ours. Each folder is held while it is emptied (see HeldFolder).
+// False when the path is no folder or anything could not be deleted.
 bool ClearFolder(const std::string& path, bool removeFolder);
+
+// A folder opened as itself and held open without delete sharing while the work inside it
+// goes on: nobody can rename it, or put something else in its place, until the object goes
+// (NTFS refuses to rename its parents too). A link in the folder's place (a junction or
+// symbolic link, any reparse point) is never followed and never held.
+class HeldFolder {
+public:
+  // With the access the work needs: a handle without read, write or delete access would not
+  // stop a rename.
+  explicit HeldFolder(const std::string& path, DWORD access = FILE_LIST_DIRECTORY);
+  // A plain folder, held.
+  bool Held() const { return handle_.Valid(); }
+  // A link stands in the folder's place.
+  bool IsLink() const { return link_; }
+  HANDLE Handle() const { return handle_.Get(); }
+  // Lets go of the folder (for example to remove it).
+  void LetGo() { handle_.Reset(); }
+
+private:
+  ScopedHandle handle_;
+  bool link_ = false;
+};
+
+// True when the path is a link (a junction, symbolic link or other reparse point) itself.
+bool IsLink(const std::string& path);
+// Removes a link as a link; what it points at stays as it is. Where the system cannot open
+// a link as itself (Wine), the link stays: false. True on success.
+bool RemoveLink(const std::string& path);
+
+// Copies an open file from its start to target, replacing an existing target as CopyFileA
+// does: one that is read-only or locked makes the copy fail; the copy gets the source's
+// attributes but read-only, and its modification time. The copy is a new file, never the
+// old one written over: whatever a handle or link of someone else's reached stays theirs.
+// With protect it is created owned by the Administrators, and only they and SYSTEM may
+// change it (ProtectedAccess::kSharedProgram).
+bool CopyOpenFile(HANDLE source, const std::string& target, bool protect);
+
+// Clears a file's read-only attribute and keeps its other ones. A link is left alone: the
+// change would reach what it points at.
+void ClearReadOnly(const std::string& path);
 
 // Removes a folder that is empty; true on success.
 bool RemoveEmptyFolder(const std::string& path);

@@ -22,6 +22,12 @@ public:
     if (Valid()) Traits::Free(value_);
     value_ = value;
   }
+  // Hands the value over to a new owner; this one then holds nothing.
+  Value Release() {
+    const Value value = value_;
+    value_ = nullptr;
+    return value;
+  }
 
 private:
   Value value_;
@@ -34,6 +40,15 @@ struct KernelHandleTraits {
   static void Free(HANDLE handle) { CloseHandle(handle); }
 };
 using ScopedHandle = ScopedResource<KernelHandleTraits>;
+
+// Memory the system allocated for us with LocalAlloc (a security descriptor built from
+// its text form, a text the system made).
+struct LocalMemoryTraits {
+  using Value = HLOCAL;
+  static bool Holds(HLOCAL memory) { return memory != nullptr; }
+  static void Free(HLOCAL memory) { LocalFree(memory); }
+};
+using ScopedLocalMemory = ScopedResource<LocalMemoryTraits>;
 
 // An open registry key.
 struct RegKeyTraits {

@@ -25,7 +25,7 @@ bool InstallFile(SetupHost& host, InstallFiles& files, const SetupJob& job, cons
 }  // namespace
 
 bool InstallPass(SetupHost& host, ByteSource& manifest, InstallFiles& files, const SetupJob& job,
-                 const std::string& destination, const std::string& programFile) {
+                 const std::string& destination) {
   ManifestParser parser(manifest);
   const int count = parser.ReadCount();
   if (count < 0) throw Exception(kProgressRangeError);
@@ -46,7 +46,7 @@ bool InstallPass(SetupHost& host, ByteSource& manifest, InstallFiles& files, con
   }
 
   host.AddLogLine("copying uninstall.exe .. ");
-  const bool copied = files.CopyReplacing(programFile, destination + footprint::kUninstallerExe);
+  const bool copied = files.CopyUninstaller(destination + footprint::kUninstallerExe);
   host.AppendToLastLogLine(copied ? "Ok" : "Error");
   return copied && success;
 }

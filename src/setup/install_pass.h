@@ -21,10 +21,12 @@ public:
   virtual bool IsPlainFile(const std::string& path) = 0;
   // Copies source onto target, replacing a file there; true on success.
   virtual bool CopyReplacing(const std::string& source, const std::string& target) = 0;
+  // Copies the setup program itself onto target, replacing a file there; true on success.
+  virtual bool CopyUninstaller(const std::string& target) = 0;
 };
 
 // Reads the count and every entry from manifest and does what each asks into destination
-// (which ends with a backslash), then copies programFile there as the uninstaller. Returns
+// (which ends with a backslash), then copies the setup program there as the uninstaller. Returns
 // false when a file copy failed. Read errors and a negative count raise, as the reader does.
 bool InstallPass(SetupHost& host, ByteSource& manifest, InstallFiles& files, const SetupJob& job,
-                 const std::string& destination, const std::string& programFile);
+                 const std::string& destination);

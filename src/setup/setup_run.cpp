@@ -7,6 +7,7 @@
 #include "program_start.h"
 #include "rtl/file_utils.h"
 #include "rtl/registry.h"
+#include "rtl/security.h"
 #include "rtl/strings.h"
 #include "setup/install_pass.h"
 #include "setup/manifest_file.h"
@@ -18,11 +19,7 @@ namespace {
 // read-only and could then neither be updated nor removed, so that one attribute goes.
 bool CopyReplacing(const std::string& source, const std::string& target) {
   if (!CopyFileA(source.c_str(), target.c_str(), FALSE)) return false;
-  const DWORD attributes = GetFileAttributesA(target.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-    const DWORD rest = attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
-    SetFileAttributesA(target.c_str(), rest != 0 ? rest : FILE_ATTRIBUTE_NORMAL);
-  }
+  ClearReadOnly(target);
   return true;
 }
 
@@ -35,6 +32,11 @@ public:
   bool CopyReplacing(const std::string& source, const std::string& target) override {
     return ::CopyReplacing(source, target);
   }
+  // From the file held since start-up, not by its name, which someone may have taken over
+  // since. An administrator runs the copy later: only administrators may change it.
+  bool CopyUninstaller(const std::string& target) override {
+    return CopyOpenFile(ProgramFile(), target, IsElevated());
+  }
 };
 
 // Copies everything into the destination, which it corrects first; false when a file copy
@@ -46,7 +48,7 @@ bool CopyManifestAndUninstaller(SetupHost& host, const SetupJob& job, std::strin
   if (destination != job.destination) host.DestinationCorrected(destination);
 
   VolumeFiles files;
-  const bool success = InstallPass(host, manifest, files, job, destination, ProgramFilePath());
+  const bool success = InstallPass(host, manifest, files, job, destination);
   if (success) RegisterUninstaller(destination);
   manifest.Close();
   return success;

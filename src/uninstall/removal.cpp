@@ -33,24 +33,55 @@ bool RemoveUninstallKey() {
 
 std::string RemoveRegistryEntry() { return RemoveUninstallKey() ? "Ok" : "Error. Cannot delete key"; }
 
+namespace {
+
+// The product folder and what is in it may be open to standard users (a folder of their own
+// choosing, or one that hands their write access down): a folder there is worked in only
+// when it is a plain folder, held all along so nobody can swap a link in for it; a link in
+// its place is not entered.
+template <typename Work>
+void Inside(const std::string& folder, Work work) {
+  const HeldFolder held(folder);
+  if (held.Held()) work();
+}
+
+// The same, then the folder goes once empty; a link in its place goes as a link.
+template <typename Work>
+void EmptyAndRemove(const std::string& folder, Work work) {
+  {
+    const HeldFolder held(folder);
+    if (held.IsLink()) {
+      RemoveLink(folder);
+      return;
+    }
+    if (held.Held()) work();
+  }
+  RemoveEmptyFolder(folder);
+}
+
+}  // namespace
+
 bool RemoveProgramFiles(const std::string& programFolder) {
   const std::string& f = programFolder;
   bool allGone = true;
 
   const std::string doc = f + kDocFolder;
-  for (const char* mask : kImageMasks) DeleteFilesByMask(f + kImagesFolder + "\\" + mask);
-  RemoveEmptyFolder(f + kImagesFolder);
-  for (const char* language : kLanguages) {
-    const std::string examples = doc + "\\" + language + "\\" + kExamplesFolder;
-    DeleteFilesByMask(examples + "\\" + kPageMask);
-    RemoveEmptyFolder(examples);
-  }
-  for (const char* language : kLanguages) {
-    const std::string folder = doc + "\\" + language;
-    DeleteFilesByMask(folder + "\\" + kPageMask);
-    RemoveEmptyFolder(folder);
-  }
-  RemoveEmptyFolder(doc);
+  EmptyAndRemove(doc, [&] {
+    EmptyAndRemove(f + kImagesFolder, [&] {
+      for (const char* mask : kImageMasks) DeleteFilesByMask(f + kImagesFolder + "\\" + mask);
+    });
+    for (const char* language : kLanguages) {
+      const std::string folder = doc + "\\" + language;
+      Inside(folder, [&] {
+        const std::string examples = folder + "\\" + kExamplesFolder;
+        EmptyAndRemove(examples, [&] { DeleteFilesByMask(examples + "\\" + kPageMask); });
+      });
+    }
+    for (const char* language : kLanguages) {
+      const std::string folder = doc + "\\" + language;
+      EmptyAndRemove(folder, [&] { DeleteFilesByMask(folder + "\\" + kPageMask); });
+    }
+  });
   if (IsFolder(doc + "\\")) allGone = false;
 
   for (const char* name : kInstalledFiles) {
@@ -58,8 +89,9 @@ bool RemoveProgramFiles(const std::string& programFolder) {
     if (IsPlainFile(f + name)) allGone = false;
   }
 
-  for (const char* name : kSampleFiles) DeleteOneFile(f + name);
-  RemoveEmptyFolder(f + kSamplesFolder);
+  EmptyAndRemove(f + kSamplesFolder, [&] {
+    for (const char* name : kSampleFiles) DeleteOneFile(f + name);
+  });
   if (IsFolder(f + kSamplesFolder)) allGone = false;
   return allGone;
 }

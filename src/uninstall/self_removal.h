@@ -3,15 +3,27 @@
 #pragma once
 #include <string>
 
-// The script's seven lines (CR LF ended) for a product folder ending with a backslash, in
-// the OEM code page the command processor reads batch files in. A folder with a character
-// that page lacks is named by its short name; empty text when it has none either.
+// The script for a product folder ending with a backslash (CR LF ended lines), in the OEM
+// code page the command processor reads batch files in. A folder with a character that page
+// lacks is named by its short name; empty text when it has none either. Its seven lines
+// wait for the uninstaller to go, delete it, remove the folder and the script; the lines
+// added around the waiting tell that the script has started (see StartSelfRemoval), pause
+// between tries and give up after about a minute, leaving the uninstaller and the folder.
 std::string SelfRemovalScript(const std::string& programFolder);
 
-// Writes the script into the temporary folder (replacing an older one) and starts it
-// hidden, without waiting, with the temporary folder as its current folder; does nothing
-// when the script cannot name the folder. A write error raises EInOutError.
+// Makes a new folder of its own, with a name nobody can foresee, in the temporary folder
+// (only SYSTEM and the Administrators may change it when we are elevated), writes the
+// script into it and starts the system's command processor hidden, without waiting, in that
+// folder: it runs the script, then removes the folder. Nothing that was already in the
+// temporary folder is opened or run. Does nothing when the script cannot name the product
+// folder. A folder or script that cannot be made raises EInOutError, and nothing made stays.
 void StartSelfRemoval(const std::string& programFolder);
 
-// The user's temporary folder, ending with a backslash.
+// The temporary folder, ending with a backslash: the system's own one for a process of the
+// system account where the system has GetTempPath2, else the user's.
 std::string TemporaryFolder();
+
+// The tries of the script's waiting loop, and the pause between them: about a minute in
+// all, however fast the machine.
+inline constexpr int kSelfRemovalTries = 30;
+inline constexpr int kSelfRemovalPauseSeconds = 2;

@@ -175,7 +175,8 @@ TEST_F(ProductJourney, InstallRunUpdateAndUninstall) {
   SaveScreenshot(uninstaller.Window(), "journey-7-uninstall-done");
   EXPECT_EQ(uninstaller.Close(), 0);
   EXPECT_TRUE(WaitUntil([&] { return !FolderExists(dest); }, kWindowTimeout)) << "the product folder stays";
-  EXPECT_TRUE(WaitUntil([&] { return !FileExists(temp + footprint::kSelfRemovalScript); }, kWindowTimeout));
+  // Nothing of the self-removal (its folder, its script) stays in the temporary folder.
+  EXPECT_TRUE(WaitUntil([&] { return FolderEntries(temp).empty(); }, kWindowTimeout));
   EXPECT_TRUE(FolderExists(TestDir() + "Program Files\\Ambergrove"));  // not ours to remove
   EXPECT_FALSE(FileExists(Folders().Desktop() + "Oxbarrow.lnk"));
   EXPECT_FALSE(FolderExists(Folders().Programs() + "Oxbarrow"));
@@ -192,7 +193,7 @@ TEST_F(ProductJourney, AReadOnlyProductFileKeepsTheUninstallerAndTheFolder) {
   SaveScreenshot(uninstaller.Window(), "journey-uninstall-warning");
   EXPECT_EQ(uninstaller.Close(), 0);
   Sleep(1000);
-  EXPECT_FALSE(FileExists(temp + footprint::kSelfRemovalScript));
+  EXPECT_TRUE(FolderEntries(temp).empty());
   EXPECT_TRUE(FileExists(dest + "UnInstal.exe"));
   EXPECT_TRUE(FileExists(dest + "BELLS.WAV"));
   EXPECT_FALSE(FileExists(dest + "Oxbarrow.exe"));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "rtl/file_utils.h"
+#include "rtl/scoped.h"
 #include "test_support.h"
 
 namespace {
@@ -137,6 +138,105 @@ TEST(ClearFolder, RemovesALinkedFolderWithoutEmptyingItsTarget) {
   EXPECT_TRUE(ClearFolder(dir + "group", true));
   EXPECT_FALSE(FolderExists(dir + "group"));
   EXPECT_TRUE(FileExists(dir + "target\\precious.txt"));
+}
+
+// A link in the folder's own place (a group someone replaced by a link to a folder of
+// theirs), empty or not: what it points at is neither emptied, changed nor removed; the link
+// goes as a link where the system can remove a link as itself, else it stays.
+TEST(ClearFolder, RemovesALinkGivenToItAsALink) {
+  const std::string dir = TestDir();
+  CreateDirectoryA((dir + "target").c_str(), nullptr);
+  CreateDirectoryA((dir + "target\\sub").c_str(), nullptr);
+  WriteFileBytes(dir + "target\\precious.txt", "x");
+  MakeReadOnly(dir + "target\\precious.txt");
+  CreateDirectoryA((dir + "empty").c_str(), nullptr);
+  ASSERT_TRUE(MakeFolderLink(dir + "group", dir + "target")) << GetLastError();
+  ASSERT_TRUE(MakeFolderLink(dir + "empty group", dir + "empty")) << GetLastError();
+  const bool removable = SystemRemovesLinksAsLinks();
+  for (const char* link : {"group", "empty group"}) {
+    EXPECT_EQ(ClearFolder(dir + link, true), removable) << link;
+    EXPECT_EQ(GetFileAttributesA((dir + link).c_str()) == INVALID_FILE_ATTRIBUTES, removable) << link;
+  }
+  EXPECT_TRUE(FileExists(dir + "target\\precious.txt"));
+  EXPECT_TRUE(IsReadOnlyFile(dir + "target\\precious.txt"));
+  EXPECT_TRUE(FolderExists(dir + "target\\sub"));
+  EXPECT_TRUE(FolderExists(dir + "empty"));
+  for (const char* link : {"group", "empty group"}) RemoveFolderLink(dir + link);
+}
+
+TEST(HeldFolder, HoldsAPlainFolderAndNeverALink) {
+  const std::string dir = TestDir();
+  CreateDirectoryA((dir + "plain").c_str(), nullptr);
+  CreateDirectoryA((dir + "target").c_str(), nullptr);
+  WriteFileBytes(dir + "file", "x");
+  ASSERT_TRUE(MakeFolderLink(dir + "link", dir + "target")) << GetLastError();
+  struct Case {
+    const char* name;
+    bool held, link;
+  } cases[] = {{"plain", true, false}, {"plain\\", true, false}, {"link", false, true},
+               {"file", false, false}, {"missing", false, false}};
+  for (const Case& c : cases) {
+    const HeldFolder held(dir + c.name);
+    EXPECT_EQ(held.Held(), c.held) << c.name;
+    EXPECT_EQ(held.IsLink(), c.link) << c.name;
+  }
+  {
+    // Held, it can be neither renamed nor removed, and what is inside can be worked on.
+    const HeldFolder held(dir + "plain");
+    WriteFileBytes(dir + "plain\\inside", "x");
+    EXPECT_FALSE(MoveFileA((dir + "plain").c_str(), (dir + "moved").c_str()));
+    EXPECT_TRUE(DeleteFileA((dir + "plain\\inside").c_str()));
+    EXPECT_FALSE(RemoveDirectoryA((dir + "plain").c_str()));
+  }
+  EXPECT_TRUE(MoveFileA((dir + "plain").c_str(), (dir + "moved").c_str()));
+  RemoveFolderLink(dir + "link");
+}
+
+TEST(CopyOpenFile, ReplacesAsCopyFileDoesFromAnOpenFile) {
+  const std::string dir = TestDir();
+  WriteFileBytes(dir + "source", "the program");
+  SetFileAttributesA((dir + "source").c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+  FILETIME written = {0x12345600, 0x01d00000};
+  {
+    const ScopedHandle touch(CreateFileA((dir + "source").c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                         OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(SetFileTime(touch.Get(), nullptr, nullptr, &written));
+  }
+  const ScopedHandle source(
+      CreateFileA((dir + "source").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(source.Valid());
+
+  WriteFileBytes(dir + "existing", "an older copy, longer than the program");
+  WriteFileBytes(dir + "readonly", "kept");
+  MakeReadOnly(dir + "readonly");
+  WriteFileBytes(dir + "locked", "kept");
+  WriteFileBytes(dir + "linked", "kept");
+  ASSERT_TRUE(CreateHardLinkA((dir + "second name").c_str(), (dir + "linked").c_str(), nullptr));
+  HeldFile held(dir + "locked");
+  struct Case {
+    const char* target;
+    bool copied;
+  } cases[] = {{"new", true}, {"existing", true}, {"linked", true}, {"readonly", false}, {"locked", false}};
+  for (bool protect : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.target) + (protect ? ", protected" : ""));
+      const std::string target = dir + c.target;
+      EXPECT_EQ(CopyOpenFile(source.Get(), target, protect), c.copied);
+      if (!c.copied) {
+        EXPECT_EQ(ReadFileBytes(target), "kept");
+        continue;
+      }
+      EXPECT_EQ(ReadFileBytes(target), "the program");
+      const DWORD attributes = GetFileAttributesA(target.c_str());
+      EXPECT_EQ(attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN), static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN));
+      WIN32_FILE_ATTRIBUTE_DATA data;
+      ASSERT_TRUE(GetFileAttributesExA(target.c_str(), GetFileExInfoStandard, &data));
+      EXPECT_EQ(CompareFileTime(&data.ftLastWriteTime, &written), 0);
+      SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+    // A second name of the file written over keeps the old bytes: the copy is a new file.
+    EXPECT_EQ(ReadFileBytes(dir + "second name"), "kept");
+  }
 }
 
 TEST(SingleItems, DeleteAndRemoveReportTheirOutcome) {

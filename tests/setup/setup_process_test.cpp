@@ -171,6 +171,34 @@ TEST_F(SetupProcess, RunNowWithoutTheProductShowsTheSystemsTextAndKeepOpenStays)
   EXPECT_FALSE(FileExists(Folders().Desktop() + "Oxbarrow.lnk"));
 }
 
+// While it runs, SETUP.EXE holds its own file: nobody can rename, replace, delete or change
+// it, and the uninstaller copy is the program as it was started.
+TEST_F(SetupProcess, TheRunningProgramCannotBeSwappedAndIsWhatTheUninstallerCopies) {
+  const std::string exe = DistributionWith("0\r\nD\r\n");
+  const std::string dist = TestDir() + "dist\\";
+  const std::string original = ReadFileBytes(exe);
+  const std::string dest = TestDir() + "Dest\\";
+  WriteFileBytes(dist + "other.exe", "another program");
+  ASSERT_NE(Start(exe), nullptr);
+  EXPECT_FALSE(MoveFileA(exe.c_str(), (dist + "moved.exe").c_str()));
+  EXPECT_FALSE(MoveFileExA((dist + "other.exe").c_str(), exe.c_str(), MOVEFILE_REPLACE_EXISTING));
+  EXPECT_FALSE(CopyFileA((dist + "other.exe").c_str(), exe.c_str(), FALSE));
+  EXPECT_FALSE(DeleteFileA(exe.c_str()));
+  const ScopedHandle writer(CreateFileA(exe.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, 0, nullptr));
+  EXPECT_FALSE(writer.Valid());
+  setup.InstallInto(dest);
+  HWND completion = setup.WaitForCompletion();
+  ASSERT_NE(completion, nullptr) << Log();
+  for (int id : {kIdDesktopIcon, kIdProgramGroup, kIdRunNow}) SetChecked(completion, id, false);
+  ASSERT_TRUE(setup.Finish(completion));
+  EXPECT_EQ(ReadFileBytes(dest + "UnInstal.exe"), original);
+  EXPECT_EQ(setup.LogLines(),
+            (Lines{"Create sub-dir \"" + dest + "\" .. Ok", "copying uninstall.exe .. Ok", "Done"}));
+  EXPECT_EQ(ReadFileBytes(exe), original);
+  EXPECT_EQ(setup.Exit(), 0);
+}
+
 TEST_F(SetupProcess, MissingManifestShowsFileNotFoundAndLeavesTheWindowUsable) {
   const std::string exe = CopySetupAs(TestDir(), "SETUP.EXE");
   ASSERT_NE(Start(exe), nullptr);

@@ -1,5 +1,7 @@
 #include "child_process.h"
 
+#include <tlhelp32.h>
+
 #include "window_automation.h"
 
 ChildProcess::~ChildProcess() { Release(); }
@@ -66,4 +68,16 @@ int RunWithOutputTo(const std::string& commandLine, const std::string& outputFil
   DWORD code = static_cast<DWORD>(-1);
   if (WaitForSingleObject(process.Get(), kWindowTimeout) == WAIT_OBJECT_0) GetExitCodeProcess(process.Get(), &code);
   return static_cast<int>(code);
+}
+
+std::vector<DWORD> RunningChildren(DWORD parent, const std::string& exeName) {
+  std::vector<DWORD> children;
+  const ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot.Valid()) return children;
+  PROCESSENTRY32 entry = {};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32First(snapshot.Get(), &entry); more; more = Process32Next(snapshot.Get(), &entry))
+    if (entry.th32ParentProcessID == parent && lstrcmpiA(entry.szExeFile, exeName.c_str()) == 0)
+      children.push_back(entry.th32ProcessID);
+  return children;
 }

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "rtl/scoped.h"
 
@@ -33,3 +34,6 @@ private:
 // Runs a console program of the system with its output going to the file; its exit code,
 // or -1 when it did not start or end in time.
 int RunWithOutputTo(const std::string& commandLine, const std::string& outputFile);
+// The programs of the given file name (letter case ignored) that a process started and that
+// still run, by their ids.
+std::vector<DWORD> RunningChildren(DWORD parent, const std::string& exeName);

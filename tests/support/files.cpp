@@ -137,3 +137,81 @@ std::string UnixPathOf(const std::string& path) {
   HeapFree(GetProcessHeap(), 0, converted);
   return result;
 }
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  Listing listing(folder + "*");
+  for (bool more = listing.HasItem(); more; more = listing.Next())
+    if (!IsDotEntry(listing.Item())) names.push_back(listing.Item().cFileName);
+  return names;
+}
+
+namespace {
+// Runs a Linux program (Wine runs one given to CreateProcess) and waits until done() says
+// it has had its effect: the handle may report the end before the program has run.
+template <typename Done>
+bool RunLinuxProgram(std::string commandLine, Done done) {
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started = {};
+  if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started))
+    return false;
+  const ScopedHandle process(started.hProcess), thread(started.hThread);
+  for (int i = 0; i < 500; ++i) {
+    if (done()) return true;
+    Sleep(20);
+  }
+  return false;
+}
+
+bool IsReparsePoint(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+}  // namespace
+
+bool MakeFolderLink(const std::string& link, const std::string& target) {
+  // Wine's CreateSymbolicLink reports success and makes nothing: ln makes a Linux link,
+  // which Wine shows as a reparse point.
+  const std::string unixTarget = UnixPathOf(target);
+  const size_t slash = link.find_last_of('\\');
+  const std::string unixParent = UnixPathOf(link.substr(0, slash));
+  if (unixTarget.empty() || unixParent.empty())
+    return CreateSymbolicLinkA(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY) != FALSE &&
+           IsReparsePoint(link);
+  return RunLinuxProgram("Z:\\bin\\ln -s \"" + unixTarget + "\" \"" + unixParent + "/" + link.substr(slash + 1) + "\"",
+                         [&] { return IsReparsePoint(link); });
+}
+
+void RemoveFolderLink(const std::string& link) {
+  if (!IsReparsePoint(link)) return;
+  const std::string unixLink = UnixPathOf(link);
+  if (unixLink.empty()) {
+    RemoveDirectoryA(link.c_str());
+    return;
+  }
+  RunLinuxProgram("Z:\\bin\\rm \"" + unixLink + "\"",
+                  [&] { return GetFileAttributesA(link.c_str()) == INVALID_FILE_ATTRIBUTES; });
+}
+
+bool SystemRemovesLinksAsLinks() {
+  static const bool answer = [] {
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    const std::string probe = std::string(temp) + "oxtest-link-probe-" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA((probe + "-target").c_str(), nullptr);
+    bool itself = false;
+    if (MakeFolderLink(probe, probe + "-target")) {
+      const ScopedHandle link(CreateFileA(probe.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                          nullptr, OPEN_EXISTING,
+                                          FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+      BY_HANDLE_FILE_INFORMATION info;
+      itself = link.Valid() && GetFileInformationByHandle(link.Get(), &info) &&
+               (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    }
+    RemoveFolderLink(probe);
+    RemoveDirectoryA((probe + "-target").c_str());
+    return itself;
+  }();
+  return answer;
+}

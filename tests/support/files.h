@@ -13,6 +13,19 @@ bool IsReadOnlyFile(const std::string& path);
 void RemoveTree(const std::string& path);
 // Copies a folder tree.
 void CopyTree(const std::string& from, const std::string& to);
+// The names in a folder (given with a trailing backslash), folders and files alike.
+std::vector<std::string> FolderEntries(const std::string& folder);
+// Makes a symbolic link to a folder, which Windows programs see as a folder with the
+// reparse-point attribute; false (with the system's error as the last error) where the
+// system cannot.
+bool MakeFolderLink(const std::string& link, const std::string& target);
+// Removes such a link itself, never what it points at (the tests' folders are removed
+// through links otherwise).
+void RemoveFolderLink(const std::string& link);
+// Whether this system opens a link as itself, so a program can remove a link as a link.
+// Windows does; Wine 8 opens what the link points at in every call (removing a link there
+// removes or renames its target), so a careful program leaves a link in place under Wine.
+bool SystemRemovesLinksAsLinks();
 // The files of a folder tree (given with a trailing backslash), as full paths.
 std::vector<std::string> FilesOfTree(const std::string& folder);
 // What a folder tree (given with a trailing backslash) holds: every file's path below it

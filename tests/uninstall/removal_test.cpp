@@ -175,6 +175,57 @@ TEST_F(Removal, AProgramInUseKeepsTheRemovalIncomplete) {
   EXPECT_FALSE(FileExists(product + "BELLS.WAV"));  // the rest still went
 }
 
+// The group, or a folder of the product that standard users may change, replaced by a link
+// to a folder of someone else's holding files of the names the removal deletes: nothing
+// there is deleted, emptied or changed. The link goes as a link where the system can
+// remove one (Windows); where it cannot (Wine 8), the link stays and the step says so.
+TEST_F(Removal, ALinkInPlaceOfAFolderIsNeverFollowed) {
+  struct Case {
+    const char* what;
+    const char* replaced;  // relative to the product folder; empty for the group
+    const char* target;    // files in the link's target
+    int step;
+  } cases[] = {
+      {"program group", "", "Oxbarrow.lnk|Help.lnk|UnInstall.lnk|precious.txt", kStepProgramGroup},
+      {"documentation", "DOC", "Images\\map.gif|English\\contents.htm|precious.txt", kStepProgramFiles},
+      {"a language", "DOC\\English", "contents.htm|Examples\\first.htm", kStepProgramFiles},
+      {"the examples", "DOC\\English\\Examples", "first.htm", kStepProgramFiles},
+      {"the pictures", "DOC\\Images", "map.gif|photo.jpg", kStepProgramFiles},
+      {"the samples", "Samples", "notify.exe|postman.exe|postman.ini|postman.msg", kStepProgramFiles},
+  };
+  const bool removable = SystemRemovesLinksAsLinks();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Install();
+    const std::string replaced = c.replaced[0] == '\0' ? group.substr(0, group.size() - 1) : product + c.replaced;
+    RemoveTree(replaced);
+    const std::string target = TestDir() + "elsewhere\\";
+    std::vector<std::string> files;
+    for (std::string rest = c.target; !rest.empty();) {
+      const size_t bar = rest.find('|');
+      files.push_back(rest.substr(0, bar));
+      rest = bar == std::string::npos ? "" : rest.substr(bar + 1);
+    }
+    CreateDirectoryA(target.c_str(), nullptr);
+    for (const std::string& file : files) {
+      const size_t slash = file.rfind('\\');
+      if (slash != std::string::npos) CreateDirectoryA((target + file.substr(0, slash)).c_str(), nullptr);
+      WriteFileBytes(target + file, "not the product's");
+    }
+    ASSERT_TRUE(MakeFolderLink(replaced, target.substr(0, target.size() - 1))) << GetLastError();
+    host.results.clear();
+    Results expected = {"Ok", "Ok", "Ok", "Ok"};
+    if (!removable)
+      expected[c.step] = c.step == kStepProgramGroup ? "Error. Cannot delete program group"
+                                                     : "Warning : Cannot delete some files";
+    EXPECT_EQ(Run(), expected);
+    for (const std::string& file : files) EXPECT_EQ(ReadFileBytes(target + file), "not the product's") << file;
+    EXPECT_EQ(GetFileAttributesA(replaced.c_str()) == INVALID_FILE_ATTRIBUTES, removable);
+    RemoveFolderLink(replaced);
+    RemoveTree(target);
+  }
+}
+
 TEST_F(Removal, AShellFolderOfTheWrongTypeEndsTheRun) {
   Install();
   HKEY key;

@@ -2,6 +2,9 @@
 // processor against a product folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "footprint.h"
 #include "rtl/exceptions.h"
 #include "test_support.h"
@@ -9,15 +12,47 @@
 
 namespace {
 
+// The lines added before the waiting loop: the mark that tells the script has started, and
+// the count of tries.
+constexpr char kStartLines[] = "del xa376$$.run\r\nset tries=0\r\n";
+
+// The lines added in the loop: the count, and a pause of two seconds between tries by the
+// system's own ping.
+std::string PauseLines() {
+  char system[MAX_PATH];
+  GetSystemDirectoryA(system, sizeof system);
+  return "set /a tries+=1\r\n"
+         "if %tries%==30 goto end\r\n"
+         "\"" + std::string(system) + "\\ping.exe\" -n 3 127.0.0.1 >nul\r\n";
+}
+
+// The folders the self-removal made in a temporary folder (each holds its script).
+std::vector<std::string> ScriptFolders(const std::string& temp) {
+  std::vector<std::string> folders;
+  for (const std::string& name : FolderEntries(temp))
+    if (FolderExists(temp + name)) folders.push_back(temp + name + "\\");
+  return folders;
+}
+
+// The script of the one self-removal started with this temporary folder.
+std::string ScriptIn(const std::string& temp) {
+  const std::vector<std::string> folders = ScriptFolders(temp);
+  EXPECT_EQ(folders.size(), 1u);
+  return folders.empty() ? std::string() : ReadFileBytes(folders[0] + footprint::kSelfRemovalScript);
+}
+
+bool NothingLeftIn(const std::string& temp) { return FolderEntries(temp).empty(); }
+
 TEST(SelfRemovalScript, HasItsSevenLines) {
   EXPECT_EQ(SelfRemovalScript("C:\\Program Files\\Ambergrove\\Oxbarrow\\"),
-            ":1\r\n"
-            "if not exist \"C:\\Program Files\\Ambergrove\\Oxbarrow\\UnInstal.exe\" goto end\r\n"
-            "del \"C:\\Program Files\\Ambergrove\\Oxbarrow\\UnInstal.exe\"\r\n"
-            "goto 1\r\n"
-            ":end\r\n"
-            "rmdir \"C:\\Program Files\\Ambergrove\\Oxbarrow\"\r\n"
-            "del xa376$$.bat\r\n");
+            kStartLines + std::string(":1\r\n"
+                                      "if not exist \"C:\\Program Files\\Ambergrove\\Oxbarrow\\UnInstal.exe\" goto end\r\n"
+                                      "del \"C:\\Program Files\\Ambergrove\\Oxbarrow\\UnInstal.exe\"\r\n") +
+                PauseLines() +
+                "goto 1\r\n"
+                ":end\r\n"
+                "rmdir \"C:\\Program Files\\Ambergrove\\Oxbarrow\"\r\n"
+                "del xa376$$.bat\r\n");
 }
 
 TEST(SelfRemovalScript, DoublesPercentSignsSoNoVariableIsExpanded) {
@@ -37,13 +72,14 @@ void ExpectWesternCodePages() {
 TEST(SelfRemovalScript, IsWrittenInTheCommandProcessorsCodePage) {
   ExpectWesternCodePages();
   EXPECT_EQ(SelfRemovalScript("C:\\Outils r\xE9seau\\Programme f\xFCr Netz\\"),
-            ":1\r\n"
-            "if not exist \"C:\\Outils r\x82seau\\Programme f\x81r Netz\\UnInstal.exe\" goto end\r\n"
-            "del \"C:\\Outils r\x82seau\\Programme f\x81r Netz\\UnInstal.exe\"\r\n"
-            "goto 1\r\n"
-            ":end\r\n"
-            "rmdir \"C:\\Outils r\x82seau\\Programme f\x81r Netz\"\r\n"
-            "del xa376$$.bat\r\n");
+            kStartLines + std::string(":1\r\n"
+                                      "if not exist \"C:\\Outils r\x82seau\\Programme f\x81r Netz\\UnInstal.exe\" goto end\r\n"
+                                      "del \"C:\\Outils r\x82seau\\Programme f\x81r Netz\\UnInstal.exe\"\r\n") +
+                PauseLines() +
+                "goto 1\r\n"
+                ":end\r\n"
+                "rmdir \"C:\\Outils r\x82seau\\Programme f\x81r Netz\"\r\n"
+                "del xa376$$.bat\r\n");
 }
 
 struct FolderNameCase {
@@ -66,13 +102,13 @@ TEST_P(SelfRemovalOfFolder, RemovesAFolderNamedOutsideAscii) {
   ASSERT_TRUE(CreateDirectoryA(product.c_str(), nullptr));
   WriteFileBytes(product + "UnInstal.exe", "uninstaller");
   StartSelfRemoval(product);
-  const std::string script = ReadFileBytes(temp + footprint::kSelfRemovalScript);
+  const std::string script = ScriptIn(temp);
   if (c.byShortName) {
     // No look-alike letter stands in for the one the page lacks.
     for (char byte : script) EXPECT_LT(static_cast<unsigned char>(byte), 0x80) << script;
   }
   EXPECT_TRUE(WaitUntil([&] { return !FolderExists(product); }, 30000)) << script;
-  EXPECT_TRUE(WaitUntil([&] { return !FileExists(temp + footprint::kSelfRemovalScript); }, 30000));
+  EXPECT_TRUE(WaitUntil([&] { return NothingLeftIn(temp); }, 30000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SelfRemovalOfFolder,
@@ -98,12 +134,12 @@ TEST(SelfRemoval, WaitsForTheUninstallerThenRemovesItTheFolderAndItself) {
   HANDLE running = CreateFileA((product + "UnInstal.exe").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                OPEN_EXISTING, 0, nullptr);
   StartSelfRemoval(product);
-  EXPECT_EQ(ReadFileBytes(temp + footprint::kSelfRemovalScript), SelfRemovalScript(product));
+  EXPECT_EQ(ScriptIn(temp), SelfRemovalScript(product));
   Sleep(1000);
   EXPECT_TRUE(FileExists(product + "UnInstal.exe"));
   CloseHandle(running);
   EXPECT_TRUE(WaitUntil([&] { return !FolderExists(product); }, 30000));
-  EXPECT_TRUE(WaitUntil([&] { return !FileExists(temp + footprint::kSelfRemovalScript); }, 30000));
+  EXPECT_TRUE(WaitUntil([&] { return NothingLeftIn(temp); }, 30000));
   EXPECT_TRUE(FileExists(victim + "UnInstal.exe"));
   SetEnvironmentVariableA("OXVICTIM", nullptr);
 }
@@ -117,9 +153,101 @@ TEST(SelfRemoval, LeavesAFolderThatStillHoldsFiles) {
   WriteFileBytes(product + "UnInstal.exe", "uninstaller");
   WriteFileBytes(product + "my-hosts.lst", "mine");
   StartSelfRemoval(product);
-  EXPECT_TRUE(WaitUntil([&] { return !FileExists(temp + footprint::kSelfRemovalScript); }, 30000));
+  EXPECT_TRUE(WaitUntil([&] { return NothingLeftIn(temp); }, 30000));
   EXPECT_FALSE(FileExists(product + "UnInstal.exe"));
   EXPECT_TRUE(FileExists(product + "my-hosts.lst"));
+}
+
+// A temporary folder of the test's own, the one the self-removal uses while this lives.
+class OwnTemporaryFolder {
+public:
+  OwnTemporaryFolder() : path_(Made(TestDir() + "temp\\")), redirected_(path_) {}
+  const std::string& Path() const { return path_; }
+
+private:
+  static std::string Made(const std::string& folder) {
+    CreateDirectoryA(folder.c_str(), nullptr);
+    return folder;
+  }
+  std::string path_;
+  RedirectedTemporaryFolder redirected_;
+};
+
+// A product folder of the test's holding an uninstaller; its path.
+std::string ProductWithUninstaller(const char* name) {
+  const std::string product = TestDir() + name + "\\";
+  CreateDirectoryA(product.c_str(), nullptr);
+  WriteFileBytes(product + "UnInstal.exe", "uninstaller");
+  return product;
+}
+
+// The running uninstaller holds its own file: the script waits for it.
+class RunningUninstaller {
+public:
+  explicit RunningUninstaller(const std::string& exe)
+      : handle_(CreateFileA(exe.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)) {}
+  void End() { handle_.Reset(); }
+
+private:
+  ScopedHandle handle_;
+};
+
+TEST(SelfRemoval, EachRemovalMakesANewFolderOfItsOwnAndLeavesNothing) {
+  const OwnTemporaryFolder own;
+  const std::string& temp = own.Path();
+  std::vector<std::unique_ptr<RunningUninstaller>> running;
+  const std::string products[] = {ProductWithUninstaller("First"), ProductWithUninstaller("Second")};
+  for (const std::string& product : products) {
+    running.push_back(std::make_unique<RunningUninstaller>(product + "UnInstal.exe"));
+    StartSelfRemoval(product);
+  }
+  // Two folders named by 32 random hexadecimal digits, each with the script of its product.
+  const std::vector<std::string> folders = ScriptFolders(temp);
+  ASSERT_EQ(folders.size(), 2u);
+  EXPECT_EQ(FolderEntries(temp).size(), 2u);  // nothing else, no script beside them
+  std::vector<std::string> scripts;
+  for (const std::string& folder : folders) {
+    const std::string name = folder.substr(temp.size(), folder.size() - temp.size() - 1);
+    EXPECT_EQ(name.size(), 32u) << name;
+    EXPECT_EQ(name.find_first_not_of("0123456789abcdef"), std::string::npos) << name;
+    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{footprint::kSelfRemovalScript})) << folder;
+    scripts.push_back(ReadFileBytes(folder + footprint::kSelfRemovalScript));
+  }
+  std::sort(scripts.begin(), scripts.end());
+  std::vector<std::string> expected = {SelfRemovalScript(products[0]), SelfRemovalScript(products[1])};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(scripts, expected);
+  for (auto& uninstaller : running) uninstaller->End();
+  for (const std::string& product : products)
+    EXPECT_TRUE(WaitUntil([&] { return !FolderExists(product); }, 30000)) << product;
+  EXPECT_TRUE(WaitUntil([&] { return NothingLeftIn(temp); }, 30000));
+}
+
+TEST(SelfRemoval, AReadOnlyUninstallerIsRemovedToo) {
+  const OwnTemporaryFolder own;
+  const std::string product = ProductWithUninstaller("Product");
+  SetFileAttributesA((product + "UnInstal.exe").c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+  StartSelfRemoval(product);
+  EXPECT_TRUE(WaitUntil([&] { return !FolderExists(product); }, 30000));
+  EXPECT_TRUE(WaitUntil([&] { return NothingLeftIn(own.Path()); }, 30000));
+}
+
+// An uninstaller that never goes (read-only again, held by a scanner) keeps no command
+// processor busy for ever: it tries about once a second and gives up after a minute,
+// leaving the uninstaller and the product folder, and its own folder goes.
+TEST(SelfRemoval, GivesUpAfterAboutAMinuteAndLeavesTheUninstaller) {
+  const OwnTemporaryFolder own;
+  const std::string& temp = own.Path();
+  const std::string product = ProductWithUninstaller("Product");
+  RunningUninstaller forever(product + "UnInstal.exe");
+  const DWORD start = GetTickCount();
+  StartSelfRemoval(product);
+  ASSERT_EQ(ScriptFolders(temp).size(), 1u);
+  EXPECT_TRUE(WaitUntil([&] { return NothingLeftIn(temp); }, 240000)) << "the script still runs";
+  const int seconds = static_cast<int>((GetTickCount() - start) / 1000);
+  // The pauses, not the speed of the machine, set the time.
+  EXPECT_GE(seconds, (kSelfRemovalTries - 1) * kSelfRemovalPauseSeconds - 5);
+  EXPECT_TRUE(FileExists(product + "UnInstal.exe"));
 }
 
 TEST(SelfRemoval, AScriptThatCannotBeWrittenRaisesAnInOutError) {

@@ -34,7 +34,8 @@ protected:
     return uninstaller.Start(CopySetupAs(product, footprint::kUninstallerExe), temporaryFolder);
   }
   bool Shown(int id) { return uninstaller.Shown(id); }
-  bool ScriptLeft() { return FileExists(temp + footprint::kSelfRemovalScript); }
+  // Anything of the self-removal (its folder, its script) in the temporary folder.
+  bool ScriptLeft() { return !FolderEntries(temp).empty(); }
 
   std::unique_ptr<RedirectedShellFolders> folders;
   std::string temp, product;
@@ -142,6 +143,84 @@ TEST_F(UninstallProcess, LoggingOffAfterACompleteRemovalStartsTheScriptToo) {
   uninstaller.Kill();
   EXPECT_TRUE(WaitUntil([&] { return !FolderExists(product); }, kWindowTimeout));
   EXPECT_TRUE(WaitUntil([&] { return !ScriptLeft(); }, kWindowTimeout));
+}
+
+// A script of the self-removal's name that someone put in the temporary folder beforehand
+// (would it run, it would leave a mark), as it is or held open: it stays as it was and never
+// runs, and the product folder goes all the same.
+TEST_F(UninstallProcess, AScriptPlantedInTheTemporaryFolderIsNeitherTouchedNorRun) {
+  const std::string planted = temp + footprint::kSelfRemovalScript;
+  const std::string mark = TestDir() + "planted-script-ran.txt";
+  const std::string plantedText = "echo ran > \"" + mark + "\"\r\n";
+  for (bool heldOpen : {false, true}) {
+    SCOPED_TRACE(heldOpen ? "held open" : "as it is");
+    CreateDirectoryA(product.c_str(), nullptr);
+    WriteFileBytes(planted, plantedText);
+    ScopedHandle held;
+    if (heldOpen)
+      held.Reset(CreateFileA(planted.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_NE(Start(temp), nullptr);
+    EXPECT_EQ(uninstaller.RunRemoval().back(), "Ok");
+    EXPECT_EQ(uninstaller.Close(), 0);
+    EXPECT_TRUE(WaitUntil([&] { return !FolderExists(product); }, kWindowTimeout));
+    EXPECT_TRUE(WaitUntil([&] { return FolderEntries(temp).size() == 1; }, kWindowTimeout));
+    held.Reset();
+    EXPECT_EQ(FolderEntries(temp), (std::vector<std::string>{footprint::kSelfRemovalScript}));
+    EXPECT_EQ(ReadFileBytes(planted), plantedText);
+    EXPECT_FALSE(FileExists(mark));
+  }
+}
+
+// A read-only uninstaller (a user, a backup tool or a scanner set it) goes too, and no
+// command processor is left running.
+TEST_F(UninstallProcess, AReadOnlyUninstallerGoesAndNoCommandProcessorIsLeft) {
+  const std::string exe = CopySetupAs(product, footprint::kUninstallerExe);
+  SetFileAttributesA(exe.c_str(), FILE_ATTRIBUTE_READONLY);
+  ASSERT_NE(uninstaller.Start(exe, temp), nullptr);
+  const DWORD id = uninstaller.Id();
+  EXPECT_EQ(uninstaller.RunRemoval().back(), "Ok");
+  EXPECT_EQ(uninstaller.Close(), 0);
+  EXPECT_TRUE(WaitUntil([&] { return !FolderExists(product); }, kWindowTimeout));
+  EXPECT_TRUE(WaitUntil([&] { return RunningChildren(id, "cmd.exe").empty(); }, kWindowTimeout));
+  EXPECT_TRUE(WaitUntil([&] { return !ScriptLeft(); }, kWindowTimeout));
+}
+
+// The group, or the product's documentation folder, replaced by a link to a folder holding
+// a file: the file and the folder stay; the link goes as a link where the system can remove
+// one (Windows), else it stays and the step says so (Wine 8).
+TEST_F(UninstallProcess, ALinkInPlaceOfTheGroupOrAProductFolderIsNeverFollowed) {
+  const bool removable = SystemRemovesLinksAsLinks();
+  const std::string target = TestDir() + "elsewhere\\";
+  struct Case {
+    std::string link;
+    const char* file;
+    int step;
+    const char* failure;
+  } cases[] = {{folders->Programs() + "Oxbarrow", "Oxbarrow.lnk", 0, "Error. Cannot delete program group"},
+               {product + "DOC", "English\\contents.htm", 3, "Warning : Cannot delete some files"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    WriteProductFolder(product);
+    RemoveTree(product + "DOC");
+    CreateDirectoryA(target.c_str(), nullptr);
+    CreateDirectoryA((target + "English").c_str(), nullptr);
+    WriteFileBytes(target + c.file, "not the product's");
+    ASSERT_TRUE(MakeFolderLink(c.link, target.substr(0, target.size() - 1))) << GetLastError();
+    ASSERT_NE(Start(temp), nullptr);
+    Results expected = {"Skip (group is absent)", "Skip (icon is absent)", "Ok", "Ok"};
+    expected[0] = c.step == 0 ? "Ok" : expected[0];
+    if (!removable) expected[c.step] = c.failure;
+    EXPECT_EQ(uninstaller.RunRemoval(), expected);
+    EXPECT_EQ(uninstaller.Close(), 0);
+    EXPECT_EQ(ReadFileBytes(target + c.file), "not the product's");
+    EXPECT_EQ(GetFileAttributesA(c.link.c_str()) == INVALID_FILE_ATTRIBUTES, removable);
+    if (expected[3] == "Ok") {
+      EXPECT_TRUE(WaitUntil([&] { return !FolderExists(product); }, kWindowTimeout));
+    }
+    RemoveFolderLink(c.link);
+    RemoveTree(target);
+    RemoveTree(product);
+  }
 }
 
 }  // namespace

@@ -63,6 +63,7 @@ public:
     Note(fault);
     return false;
   }
+  bool CopyUninstaller(const std::string& target) override { return CopyReplacing(kProgramFile, target); }
   bool CopyReplacing(const std::string& source, const std::string& target) override {
     const TreeItem* item = nullptr;
     VolumeFault fault;
@@ -169,7 +170,7 @@ Prediction PredictInstall(std::string_view manifest, const DistributionFiles& fi
   MemorySource source(manifest);
   try {
     InstallPass(run, source, run, SetupJob{kDistributionFolder, place.destination, SetupMode::Install},
-                place.destination, kProgramFile);
+                place.destination);
     run.AddLogLine("Done");
     for (PredictedLine& line : prediction.lines)
       if (line.kind == 'D' && !NormalPath(place.destination + line.path, line.target)) line.target.clear();
