@@ -109,8 +109,6 @@ public:
   void SetProgress(int) override {}
   void ProcessMessages() override {}
   void RunEnded() override {}
-  void ShowWarning(const std::string&) override {}
-  void CompleteSetup(SetupMode, const std::string&) override {}
 };
 
 void Pump(double seconds) {
@@ -133,7 +131,7 @@ double TimeRunSetup(BenchForm& form, const std::string& destination) {
 double TimeRunSetupWithoutWindow(const std::string& distributionFolder, const std::string& destination) {
   NoWindow host;
   const double start = Now();
-  RunSetup(host, {distributionFolder, destination, SetupMode::Install});
+  RunSetup(host, {distributionFolder, destination, SetupMode::Install, ProgramFile()});
   return Now() - start;
 }
 
@@ -260,7 +258,7 @@ void CompareRemoval(const std::string& work, const std::string& sampleDist) {
   std::printf("removal of the sample installation ...\n");
   const std::string installed = work + "installed\\";
   NoWindow installer;
-  if (!RunSetup(installer, {sampleDist, installed, SetupMode::Install})) std::printf("  the sample installation failed\n");
+  if (!RunSetup(installer, {sampleDist, installed, SetupMode::Install, ProgramFile()}).succeeded) std::printf("  the sample installation failed\n");
   Tree before, after;
   ListTree(installed, "", before);
   const std::string copy = work + "copy\\";

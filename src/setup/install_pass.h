@@ -6,7 +6,7 @@
 #include <string>
 
 #include "setup/manifest.h"
-#include "setup/setup_run.h"
+#include "setup/setup_host.h"
 
 // The file operations a pass needs; paths are full paths as the pass builds them.
 class InstallFiles {

@@ -8,8 +8,6 @@ ManifestFile::ManifestFile(const std::string& path)
   if (!handle_.Valid()) throw EInOutError(static_cast<int>(GetLastError()));
 }
 
-void ManifestFile::Close() { handle_.Reset(); }
-
 size_t ManifestFile::Read(char* buffer, size_t size) {
   DWORD got = 0;
   if (!handle_.Valid()) return 0;

@@ -14,7 +14,6 @@ public:
   ManifestFile(const ManifestFile&) = delete;
   ManifestFile& operator=(const ManifestFile&) = delete;
   size_t Read(char* buffer, size_t size) override;
-  void Close();
 
 private:
   ScopedHandle handle_;

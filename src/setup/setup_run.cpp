@@ -4,7 +4,6 @@
 
 #include "footprint.h"
 #include "helpers/directory.h"
-#include "program_start.h"
 #include "rtl/file_utils.h"
 #include "rtl/registry.h"
 #include "rtl/security.h"
@@ -26,6 +25,7 @@ bool CopyReplacing(const std::string& source, const std::string& target) {
 // The pass's file operations on the Windows volume.
 class VolumeFiles : public InstallFiles {
 public:
+  explicit VolumeFiles(HANDLE uninstallerSource) : uninstallerSource_(uninstallerSource) {}
   bool IsDirectory(const std::string& path) override { return ::IsDirectory(path); }
   bool MakePath(const std::string& path) override { return ::MakePath(path); }
   bool IsPlainFile(const std::string& path) override { return ::IsPlainFile(path); }
@@ -35,44 +35,42 @@ public:
   // From the file held since start-up, not by its name, which someone may have taken over
   // since. An administrator runs the copy later: only administrators may change it.
   bool CopyUninstaller(const std::string& target) override {
-    return CopyOpenFile(ProgramFile(), target, IsElevated());
+    return CopyOpenFile(uninstallerSource_, target, IsElevated());
   }
+
+private:
+  HANDLE uninstallerSource_;
 };
 
 // Copies everything into the destination, which it corrects first; false when a file copy
 // failed.
 bool CopyManifestAndUninstaller(SetupHost& host, const SetupJob& job, std::string& destination) {
   ManifestFile manifest(job.distributionFolder + footprint::kManifestName);
-  if (destination.empty()) destination = NormalizeDestination(destination);
+  if (destination.empty()) destination = EmptyPathBoxDestination();
   if (!EndsWithBackslash(destination)) destination += '\\';
   if (destination != job.destination) host.DestinationCorrected(destination);
 
-  VolumeFiles files;
+  VolumeFiles files(job.uninstallerSource);
   const bool success = InstallPass(host, manifest, files, job, destination);
   if (success) RegisterUninstaller(destination);
-  manifest.Close();
   return success;
 }
 
 }  // namespace
 
-bool RunSetup(SetupHost& host, const SetupJob& job) {
+SetupOutcome RunSetup(SetupHost& host, const SetupJob& job) {
   host.RunStarted();
-  std::string destination = job.destination;
-  bool success;
+  SetupOutcome outcome;
+  outcome.destination = job.destination;
   try {
-    success = CopyManifestAndUninstaller(host, job, destination);
+    outcome.succeeded = CopyManifestAndUninstaller(host, job, outcome.destination);
   } catch (...) {
     host.RunEnded();
     throw;
   }
   host.AddLogLine("Done");
   host.RunEnded();
-  if (success)
-    host.CompleteSetup(job.mode, destination);
-  else
-    host.ShowWarning(kSetupWarning);
-  return success;
+  return outcome;
 }
 
 void RegisterUninstaller(const std::string& destination) {

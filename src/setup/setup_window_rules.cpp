@@ -12,6 +12,8 @@ std::string NormalizeDestination(const std::string& text) {
   return IncludeTrailingBackslash(FullPath(path));
 }
 
+std::string EmptyPathBoxDestination() { return NormalizeDestination(std::string()); }
+
 static int NinetyPercentRounded(int value) {
   const int tenths = value * 9;
   int whole = tenths / 10;

@@ -7,6 +7,8 @@
 // empty becomes "C:\Oxbarrow\"; expanded to a full path against the current folder ("." and
 // ".." resolved; a text too long to expand stays as it is); a trailing backslash added.
 std::string NormalizeDestination(const std::string& text);
+// The destination a path box left empty stands for: what leaving it gives.
+std::string EmptyPathBoxDestination();
 
 // True when 90 % of the screen's width and of its height (each rounded to the nearest whole
 // number, halves to the even neighbour) are both less than the window's outer size.

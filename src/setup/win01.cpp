@@ -6,6 +6,7 @@
 
 #include "control_ids.h"
 #include "footprint.h"
+#include "program_start.h"
 #include "rtl/registry.h"
 #include "rtl/strings.h"
 #include "setup/setup_window_rules.h"
@@ -140,14 +141,20 @@ bool TForm1::RunSetup(SetupMode mode) {
   // the run starts from what it then holds.
   DirectoryEdit1->SetEnabled(false);
   progress_ = ProgressBar1->Position();
+  SetupOutcome outcome;
   try {
-    // The run brings the log up to date itself before its warning or the completion.
-    return ::RunSetup(*this, {distributionFolder_, DirectoryEdit1->Text(), mode});
+    outcome = ::RunSetup(*this, {distributionFolder_, DirectoryEdit1->Text(), mode, ProgramFile()});
   } catch (...) {
     // The log shows every line before the error box does.
     ShowRunState();
     throw;
   }
+  ShowRunState();
+  if (outcome.succeeded)
+    CompleteSetup(mode, outcome.destination);
+  else
+    ShowWarning(kSetupWarning);
+  return outcome.succeeded;
 }
 
 void TForm1::ShowRunState() {
@@ -183,13 +190,11 @@ void TForm1::ProcessMessages() {
 }
 
 void TForm1::ShowWarning(const std::string& text) {
-  ShowRunState();
   ShowMessageBox(text, MB_OK);
   Memo1->SetFocus();
 }
 
 void TForm1::CompleteSetup(SetupMode mode, const std::string& destination) {
-  ShowRunState();
   Form3->FinishSetup(mode, destination);
   if (!keepOpen_) Close();
 }

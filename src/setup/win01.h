@@ -13,6 +13,10 @@
 #include "ui/form.h"
 #include "ui/memo.h"
 
+// What a failed run says, once the log is complete.
+inline constexpr char kSetupWarning[] =
+    "Warning: an error occured during setup. Please, see the log window for details.";
+
 class TForm1 : public TForm, public SetupHost {
 public:
   // Runs install from `distributionFolder`; `keepOpen` keeps the window open after the
@@ -38,9 +42,19 @@ public:
   void InstallBtnClick() { RunSetup(SetupMode::Install); }
   void UpGradeBtnClick() { RunSetup(SetupMode::Update); }
   void ExitBtnClick() { Close(); }
+  // A run into the path box's destination, then what its outcome asks for: the completion
+  // sequence after success, the warning after a failure. True when it succeeded.
   bool RunSetup(SetupMode mode);
+  // After a failed run: the warning box with the text, then the focus on the log.
+  virtual void ShowWarning(const std::string& text);
+  // After a successful run: the completion dialog, then the window closes unless it was
+  // asked to stay open.
+  virtual void CompleteSetup(SetupMode mode, const std::string& destination);
 
-  // SetupHost
+  // SetupHost. The run's steps reach the controls in this order: at its start the path box
+  // is disabled, the log shown, Install disabled, the log cleared, Update and Exit disabled;
+  // at its end the path box, Update, Install and Exit are enabled again (also when it stops
+  // on an error). The corrected destination goes into the path box.
   void RunStarted() override;
   void DestinationCorrected(const std::string& destination) override { DirectoryEdit1->SetText(destination); }
   void AddLogLine(const std::string& line) override { Memo1->Add(line); }
@@ -51,8 +65,6 @@ public:
   void SetProgress(int position) override { progress_ = position; }
   void ProcessMessages() override;
   void RunEnded() override;
-  void ShowWarning(const std::string& text) override;
-  void CompleteSetup(SetupMode mode, const std::string& destination) override;
 
 protected:
   // Closing is refused while a run has the buttons disabled.
@@ -67,7 +79,8 @@ private:
   };
   void Layout();
   void Scroll(int bar, int request);
-  // Brings the log and the bar up to date with the run.
+  // Brings the log and the bar up to date with the run: before a box the user must answer,
+  // and at its end.
   void ShowRunState();
 
   const std::string distributionFolder_;

@@ -13,11 +13,13 @@
 #include "rtl/exceptions.h"
 #include "rtl/registry.h"
 #include "setup/setup_run.h"
+#include "setup/win01.h"
 #include "test_support.h"
 
 using Lines = std::vector<std::string>;
 
-// Stands in for the setup window: keeps the path box text, the log and what was called.
+// Stands in for the setup window: keeps the path box text, the log and what was called, and
+// what the window does with a run's outcome (the completion or the warning).
 class RecordingHost : public SetupHost {
 public:
   std::string destination;
@@ -47,8 +49,6 @@ public:
     EXPECT_FALSE(controlsEnabled);
   }
   void RunEnded() override { controlsEnabled = true; }
-  void ShowWarning(const std::string& text) override { warnings.push_back(text); }
-  void CompleteSetup(SetupMode mode, const std::string& dest) override { completions.emplace_back(mode, dest); }
   bool AllEnabled() const { return controlsEnabled; }
 };
 
@@ -89,7 +89,14 @@ protected:
   }
   void Manifest(const std::string& text) { WriteFileBytes(dist + "setup.ini", text); }
   // A run from the distribution folder into the path box's text.
-  bool Run(SetupMode mode) { return RunSetup(host, {dist, host.destination, mode}); }
+  bool Run(SetupMode mode) {
+    const SetupOutcome outcome = RunSetup(host, {dist, host.destination, mode, ProgramFile()});
+    if (outcome.succeeded)
+      host.completions.emplace_back(mode, outcome.destination);
+    else
+      host.warnings.push_back(kSetupWarning);
+    return outcome.succeeded;
+  }
   std::string RunError(SetupMode mode) {
     try {
       Run(mode);

@@ -297,7 +297,7 @@ Report MakePackage(const fs::path& dist, const fs::path& package, const PackageO
     report.Error(shown, 0, "not made: cannot read setup.ini");
     return report;
   }
-  const PackageLayout layout = LayoutOfManifest(manifest, report);
+  const PackageLayout layout = LayoutOfManifest(manifest);
   UseUtc();
   std::string error;
   if (!PackageBuild(dist, package, options).Make(layout, error)) {

@@ -110,21 +110,14 @@ std::string NormalPath(std::string_view path) {
   return normal;
 }
 
-PackageLayout LayoutOfManifest(const std::string& manifestBytes, Report& report) {
+PackageLayout LayoutOfManifest(const std::string& manifestBytes) {
   LayoutBuilder builder;
   MemorySource source(manifestBytes);
   ManifestParser parser(source);
   parser.ReadCount();
   for (ManifestEntry entry; parser.NextEntry(entry);) {
     if (entry.kind != 'D' && entry.kind != '0' && entry.kind != '1') continue;
-    const std::string path = NormalPath(entry.path);
-    if (entry.kind != 'D' && FoldCase(path) == FoldCase(footprint::kUninstallerExe)) {
-      report.Note(footprint::kManifestName, parser.ItemLine(),
-                  "the package leaves out \"" + ShowAnsi(entry.path) +
-                      "\": SETUP.EXE overwrites it with itself, and the package removes itself");
-      continue;
-    }
-    builder.Entry(entry.kind, path, parser.ItemLine());
+    builder.Entry(entry.kind, NormalPath(entry.path), parser.ItemLine());
   }
   builder.AddRemovals();
   return builder.Take();

@@ -39,9 +39,8 @@ struct PackageLayout {
   std::vector<RemovalRow> removals;
 };
 
-// The layout of a manifest that check has passed. Entries the package leaves out (the
-// uninstaller's own copy, which the package does not need) are reported as notes.
-PackageLayout LayoutOfManifest(const std::string& manifestBytes, Report& report);
+// The layout of a manifest that check has passed.
+PackageLayout LayoutOfManifest(const std::string& manifestBytes);
 
 // The path Windows opens for a manifest path: separators at backslashes and slashes,
 // empty and "." parts dropped.

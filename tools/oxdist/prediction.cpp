@@ -46,8 +46,6 @@ public:
   void SetProgress(int) override {}
   void ProcessMessages() override {}
   void RunEnded() override {}
-  void ShowWarning(const std::string&) override {}
-  void CompleteSetup(SetupMode, const std::string&) override {}
 
   // InstallFiles
   bool IsDirectory(const std::string& path) override { return prediction_.volume.IsFolder(path); }

@@ -332,7 +332,9 @@ TEST(MsiPackage, TheSameInputsGiveTheSameBytes) {
   EXPECT_NE(packageCode(otherRule), packageCode(first));
 }
 
-TEST(MsiPackage, LeavesOutTheUninstallerCopy) {
+// SETUP.EXE would copy itself over a file of the uninstaller's name: check refuses such a
+// distribution, and so no package is made of it.
+TEST(MsiPackage, IsNotMadeOfADistributionWithAFileNamedLikeTheUninstallerCopy) {
   DistFolder dist;
   dist.Layout({{"setup.ini", "2\r\nD\r\n1 Oxbarrow.exe\r\n1 UnInstal.exe\r\n"},
                {"Oxbarrow.exe", "program"},
@@ -340,14 +342,10 @@ TEST(MsiPackage, LeavesOutTheUninstallerCopy) {
   fs::copy_file(Setup32(), dist.Root() / "SETUP.EXE");
   const fs::path package = dist.Root() / "oxbarrow.msi";
   const Report report = MakePackage(dist.Root(), package, Version("1.0.0"));
-  EXPECT_EQ(report.Count(Severity::kError), 0) << Joined(report);
-  EXPECT_NE(Joined(report).find("setup.ini:4: note: the package leaves out \"UnInstal.exe\": SETUP.EXE overwrites it "
-                                "with itself, and the package removes itself\n"),
+  EXPECT_NE(Joined(report).find("setup.ini:4: error: SETUP.EXE copies itself over this file as UnInstal.exe"),
             std::string::npos)
       << Joined(report);
-  std::vector<std::string> names;
-  for (const auto& row : Rows(package, "File")) names.push_back(row.at("FileName"));
-  EXPECT_EQ(names, std::vector<std::string>{"Oxbarrow.exe"});
+  EXPECT_FALSE(fs::exists(package));
 }
 
 TEST(MsiPackage, RefusesAVersionWindowsInstallerCannotCompare) {
