@@ -4,7 +4,6 @@
 
 #include "helpers/path_walk.h"
 #include "rtl/file_utils.h"
-#include "rtl/strings.h"
 
 namespace {
 
@@ -16,12 +15,6 @@ public:
 };
 
 }  // namespace
-
-bool IsDirectory(const std::string& path) {
-  // The entry's attributes rather than a directory search: the setup run asks once per
-  // file, and under Wine a search costs half as much as copying a small file.
-  return IsFolder(ExcludeTrailingBackslash(path));
-}
 
 bool MakePath(const std::string& path) {
   VolumeFolders folders;

@@ -1,10 +1,8 @@
-// Folder test and folder creation for absolute paths (drive, colon, backslash, components).
-// Both report through their result and raise nothing.
+// Folder creation for absolute paths (drive, colon, backslash, components); the folder test
+// beside it is the run-time's IsDirectory (rtl/file_utils.h). It reports through its result
+// and raises nothing.
 #pragma once
 #include <string>
-
-// True when the path (with or without one trailing backslash) names an existing folder.
-bool IsDirectory(const std::string& path);
 
 // Makes sure the folder and every folder above it exist, creating the missing ones from the
 // top down. Stops at the first folder it cannot create and returns false; folders created

@@ -10,6 +10,7 @@
 #include "rtl/registry.h"
 #include "rtl/scoped.h"
 #include "rtl/strings.h"
+#include "rtl/wide_text.h"
 
 namespace {
 
@@ -28,8 +29,9 @@ std::string ShellFolder(const char* valueName, int csidl) {
 
 // The message of a failed call into the component object system.
 [[noreturn]] void RaiseOleError(HRESULT result) {
-  std::string text = SystemErrorText(static_cast<DWORD>(result));
-  while (!text.empty() && (static_cast<unsigned char>(text.back()) <= 32 || text.back() == '.')) text.pop_back();
+  // The error box adds its own full stop.
+  std::string text = TrimControls(SystemErrorText(static_cast<DWORD>(result)));
+  if (!text.empty() && text.back() == '.') text.pop_back();
   if (!text.empty()) throw Exception(text);
   static const char kHex[] = "0123456789ABCDEF";
   std::string code = "OLE error ";
@@ -57,8 +59,5 @@ void CreateShortcut(const std::string& target, const std::string& linkFile, cons
   link->SetArguments(arguments.c_str());
   if (!iconFile.empty()) link->SetIconLocation(iconFile.c_str(), 0);
 
-  const int length = MultiByteToWideChar(CP_ACP, 0, linkFile.c_str(), -1, nullptr, 0);
-  std::wstring wideName(static_cast<size_t>(length > 0 ? length : 1), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, linkFile.c_str(), -1, wideName.data(), length);
-  file->Save(wideName.c_str(), FALSE);
+  file->Save(WideFromAnsi(linkFile).c_str(), FALSE);
 }

@@ -1,5 +1,5 @@
-// Errors raised inside event handlers. The application catches them where the window
-// system calls us and shows their message in its error box, then carries on.
+// Errors that end the work under way: a file input/output error with the run-time's text,
+// or any other error with its message.
 #pragma once
 #include <string>
 

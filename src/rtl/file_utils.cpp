@@ -22,8 +22,8 @@ bool IsBareDrive(const std::string& path) {
 
 }  // namespace
 
-bool IsFolder(const std::string& path) {
-  const DWORD attributes = Attributes(path);
+bool IsDirectory(const std::string& path) {
+  const DWORD attributes = Attributes(ExcludeTrailingBackslash(path));
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -50,7 +50,7 @@ bool DeleteFilesByMask(const std::string& mask) {
 }
 
 bool ClearFolder(const std::string& path, bool removeFolder) {
-  if (!IsFolder(path)) return false;
+  if (!IsDirectory(path)) return false;
   const std::string folder = IncludeTrailingBackslash(path);
   bool allDeleted = true;
   bool ranToEnd = false;

@@ -1,5 +1,5 @@
-// File and folder operations with the exact results the removal run judges by. Paths are
-// full paths; folders may be given with or without a trailing backslash.
+// File and folder operations, each with an exact, documented result. Paths are full paths;
+// folders may be given with or without a trailing backslash.
 #pragma once
 #include <windows.h>
 
@@ -7,8 +7,10 @@
 
 #include "rtl/scoped.h"
 
-// True when the path exists and is a folder.
-bool IsFolder(const std::string& path);
+// True when the path (with or without one trailing backslash) names an existing folder. It
+// reads the entry's attributes rather than starting a directory search, which under Wine
+// costs half as much as copying a small file.
+bool IsDirectory(const std::string& path);
 // True when the path exists and is a file (not a folder).
 bool IsPlainFile(const std::string& path);
 // The path made full against the current folder ("." and ".." resolved); the path as given

@@ -1,5 +1,5 @@
-// A registry key holder in the style the program's windows use: open a key under a root,
-// read or write plain string values, close. Keys are always closed by the destructor.
+// A registry key holder: open a key under a root, read or write plain string values, close.
+// Keys are always closed by the destructor.
 #pragma once
 #include <windows.h>
 

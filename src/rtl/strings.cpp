@@ -91,6 +91,13 @@ std::string ExcludeTrailingBackslash(std::string text) {
   return text;
 }
 
+std::string QuotedPath(std::string_view path) {
+  std::string quoted = "\"";
+  quoted += path;
+  quoted += '"';
+  return quoted;
+}
+
 std::string UpperCaseAscii(std::string text) {
   for (char& c : text)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');

@@ -36,6 +36,10 @@ std::string IncludeTrailingBackslash(std::string text);
 // The text without one trailing backslash, if it has one.
 std::string ExcludeTrailingBackslash(std::string text);
 
+// The path between double quotes, so that a path with blanks in it names one file (on a
+// command line, in an uninstall entry, in a script).
+std::string QuotedPath(std::string_view path);
+
 // Upper-cases the letters a to z only; every other byte stays as it is.
 std::string UpperCaseAscii(std::string text);
 

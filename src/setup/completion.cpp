@@ -6,6 +6,7 @@
 #include "helpers/directory.h"
 #include "helpers/process.h"
 #include "helpers/shell.h"
+#include "rtl/strings.h"
 
 std::string CarryOutCompletion(const CompletionChoices& choices, const std::string& destination) {
   namespace fp = footprint;
@@ -27,7 +28,7 @@ std::string CarryOutCompletion(const CompletionChoices& choices, const std::stri
   unsigned long failure = 0;
   // As the desktop's user where the setup runs elevated: the product is theirs, not the
   // administrator's.
-  if (choices.runNow && !RunProgramAsDesktopUser("\"" + product + "\"", destination, SW_SHOWNORMAL, &failure))
+  if (choices.runNow && !RunProgramAsDesktopUser(QuotedPath(product), destination, SW_SHOWNORMAL, &failure))
     return "Error : " + SystemErrorText(failure, product);
   return std::string();
 }

@@ -1,18 +1,27 @@
 #include "setup/install_pass.h"
 
+#include <unordered_set>
+
 #include "footprint.h"
 #include "helpers/path_walk.h"
 #include "rtl/exceptions.h"
 
 namespace {
 
+// The folders of the destination this pass found or made, as its entries name them: a
+// folder test before every file costs, under Wine, a tenth of copying a small one, and the
+// files of a manifest come folder by folder.
+using KnownFolders = std::unordered_set<std::string>;
+
 // Copies one "0" or "1" entry; false when the copy failed.
-bool InstallFile(SetupHost& host, InstallFiles& files, const SetupJob& job, const std::string& destination,
-                 const ManifestEntry& entry) {
+bool InstallFile(SetupHost& host, InstallFiles& files, KnownFolders& known, const SetupJob& job,
+                 const std::string& destination, const ManifestEntry& entry) {
   host.AddLogLine("copying file " + entry.path + " .. ");
   const std::string folder = EntryFolderPart(entry.path);
   // A failure here shows up as a failed copy below.
-  if (!folder.empty() && !files.IsDirectory(destination + folder)) files.MakePath(destination + folder);
+  if (!folder.empty() && known.count(folder) == 0 &&
+      (files.IsDirectory(destination + folder) || files.MakePath(destination + folder)))
+    known.insert(folder);
   if (job.mode == SetupMode::Update && entry.kind == '0' && files.IsPlainFile(destination + entry.path)) {
     host.AppendToLastLogLine("Skip");
     return true;
@@ -32,6 +41,7 @@ bool InstallPass(SetupHost& host, ByteSource& manifest, InstallFiles& files, con
   host.SetProgressMax(count);
   int progress = 0;
   bool success = true;
+  KnownFolders known;
   ManifestEntry entry;
   while (!parser.AtEnd()) {
     host.ProcessMessages();
@@ -40,7 +50,7 @@ bool InstallPass(SetupHost& host, ByteSource& manifest, InstallFiles& files, con
       host.AddLogLine("Create sub-dir \"" + destination + entry.path + "\" .. ");
       host.AppendToLastLogLine(files.MakePath(destination + entry.path) ? "Ok" : "Error");
     } else if (entry.kind == '0' || entry.kind == '1') {
-      if (!InstallFile(host, files, job, destination, entry)) success = false;
+      if (!InstallFile(host, files, known, job, destination, entry)) success = false;
       host.SetProgress(++progress);
     }
   }

@@ -7,7 +7,6 @@
 #include "rtl/strings.h"
 
 namespace {
-constexpr char kCtrlZ = 0x1A;
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 constexpr size_t kMaxNumberLength = 32;
@@ -69,7 +68,7 @@ int ManifestParser::Peek() {
       return -1;
     }
   }
-  if (buffer_[pos_] == kCtrlZ) {
+  if (buffer_[pos_] == kManifestEnd) {
     ended_ = true;
     return -1;
   }
@@ -116,6 +115,13 @@ int ManifestParser::ReadCount() {
   if (!ParseCount(number, count)) throw EInOutError(kIoInvalidNumericInput);
   SkipLine();
   return count;
+}
+
+bool ManifestParser::NextLine(std::string& line) {
+  itemLine_ = line_;
+  if (AtEnd()) return false;
+  line = ReadLine();
+  return true;
 }
 
 bool ManifestParser::NextEntry(ManifestEntry& entry) {

@@ -25,6 +25,9 @@ private:
   std::string_view bytes_;
 };
 
+// A Ctrl-Z byte ends the text: nothing after it is read.
+inline constexpr char kManifestEnd = 0x1A;
+
 // An entry's relative path is cut to this many characters.
 inline constexpr size_t kMaxEntryPathLength = 255;
 
@@ -45,6 +48,9 @@ public:
   int ReadCount();
   // The next non-empty line, trimmed, as an entry; false at the end of the file.
   bool NextEntry(ManifestEntry& entry);
+  // The next line as it stands (without its line end; empty ones too), for reports on a
+  // manifest; false at the end of the text, where ItemLine then tells the line it ends on.
+  bool NextLine(std::string& line);
   bool AtEnd();
   // The line on which the count or the entry last read begins (1 for the first; a CR, or
   // CR LF, ends a line), for reports on a manifest.

@@ -79,5 +79,5 @@ void RegisterUninstaller(const std::string& destination) {
   reg.WriteString(footprint::kDisplayNameValue, footprint::kProductName);
   // Quoted: Windows would otherwise try C:\Program.exe first for a path with blanks.
   reg.WriteString(footprint::kUninstallStringValue,
-                  "\"" + destination + footprint::kUninstallerExe + "\"");
+                  QuotedPath(destination + footprint::kUninstallerExe));
 }

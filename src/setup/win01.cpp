@@ -41,7 +41,8 @@ const char* const kUtilities[] = {
     "- Connections - lists the open connections of this computer",
     "- Web Inspector - fetches headers and checks web servers",
 };
-constexpr int kHiddenUtility = 7;  // Label9
+// The eighth utility's label (Label9 of the layout) is there but hidden.
+constexpr int kHiddenUtility = 7;
 
 }  // namespace
 

@@ -24,7 +24,7 @@ void TForm3::FinishSetup(SetupMode mode, const std::string& destination) {
   CheckBox1->SetChecked(mode == SetupMode::Install);
   CheckBox2->SetChecked(mode == SetupMode::Install);
   SetActiveControl(*ExitBtn);  // Enter and Space finish, whatever had the focus last time
-  ShowModal();  // Finish and the close box both go on
+  ShowModal();  // closed by Finish or from its frame, the choices are carried out alike
   const CompletionChoices choices{CheckBox1->Checked(), CheckBox2->Checked(), CheckBox3->Checked()};
   const std::string runError = CarryOutCompletion(choices, destination);
   if (!runError.empty()) ShowMessageBox(runError, MB_OK);

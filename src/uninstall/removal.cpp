@@ -13,7 +13,7 @@ std::string RemoveProgramGroup() {
   // current folder instead.
   const std::string programs = GetProgramsFolder();
   const std::string group = programs + footprint::kProgramGroupAsRemoved;
-  if (programs.empty() || !IsFolder(group)) return "Skip (group is absent)";
+  if (programs.empty() || !IsDirectory(group)) return "Skip (group is absent)";
   return ClearFolder(group, true) ? "Ok" : "Error. Cannot delete program group";
 }
 
@@ -82,7 +82,7 @@ bool RemoveProgramFiles(const std::string& programFolder) {
       EmptyAndRemove(folder, [&] { DeleteFilesByMask(folder + "\\" + kPageMask); });
     }
   });
-  if (IsFolder(doc + "\\")) allGone = false;
+  if (IsDirectory(doc + "\\")) allGone = false;
 
   for (const char* name : kInstalledFiles) {
     DeleteOneFile(f + name);
@@ -92,7 +92,7 @@ bool RemoveProgramFiles(const std::string& programFolder) {
   EmptyAndRemove(f + kSamplesFolder, [&] {
     for (const char* name : kSampleFiles) DeleteOneFile(f + name);
   });
-  if (IsFolder(f + kSamplesFolder)) allGone = false;
+  if (IsDirectory(f + kSamplesFolder)) allGone = false;
   return allGone;
 }
 

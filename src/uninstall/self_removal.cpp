@@ -12,6 +12,7 @@
 #include "rtl/scoped.h"
 #include "rtl/security.h"
 #include "rtl/strings.h"
+#include "rtl/wide_text.h"
 
 namespace {
 
@@ -39,11 +40,9 @@ std::string ForScript(const std::string& path) {
 bool ToOemCodePage(const std::string& ansi, std::string& oem) {
   oem.clear();
   if (ansi.empty()) return true;
-  const int size = static_cast<int>(ansi.size());
-  const int wideLength = MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, nullptr, 0);
-  if (wideLength <= 0) return false;
-  std::wstring wide(static_cast<size_t>(wideLength), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, wide.data(), wideLength);
+  const std::wstring wide = WideFromAnsi(ansi);
+  if (wide.empty()) return false;
+  const int wideLength = static_cast<int>(wide.size());
   // UTF-8 holds every character and accepts neither the flag nor the question.
   const UINT page = GetOEMCP();
   const DWORD flags = page == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
@@ -178,14 +177,15 @@ std::string SelfRemovalScript(const std::string& programFolder) {
   return std::string("del ") + kStartedMark + "\r\n"
          "set tries=0\r\n"
          ":1\r\n"
-         "if not exist \"" + uninstaller + "\" goto end\r\n"
-         "del \"" + uninstaller + "\"\r\n"
+         "if not exist " + QuotedPath(uninstaller) + " goto end\r\n"
+         "del " + QuotedPath(uninstaller) + "\r\n"
          "set /a tries+=1\r\n"
-         "if %tries%==" + IntToStr(kSelfRemovalTries) + " goto end\r\n"
-         "\"" + ForScript(system) + "ping.exe\" -n " + IntToStr(kSelfRemovalPauseSeconds + 1) + " 127.0.0.1 >nul\r\n"
+         "if %tries%==" + IntToStr(kSelfRemovalTries) + " goto end\r\n" +
+         QuotedPath(ForScript(system) + "ping.exe") + " -n " + IntToStr(kSelfRemovalPauseSeconds + 1) +
+         " 127.0.0.1 >nul\r\n"
          "goto 1\r\n"
          ":end\r\n"
-         "rmdir \"" + folder + "\"\r\n"
+         "rmdir " + QuotedPath(folder) + "\r\n"
          "del " + footprint::kSelfRemovalScript + "\r\n";
 }
 
@@ -222,8 +222,9 @@ void StartSelfRemoval(const std::string& programFolder) {
   // the temporary folder, even where the entering failed), leaves it and removes it. /v:off:
   // the user's registry cannot turn on the expansion of '!' in the product folder's name.
   const std::string name = folder.Name();
-  const std::string commandLine = "\"" + SystemFolder() + "cmd.exe\" /d /v:off /c \"cd " + name + " && call ..\\" +
-                                  name + "\\" + footprint::kSelfRemovalScript + " & cd .. & rmdir " + name + "\"";
+  const std::string commandLine = QuotedPath(SystemFolder() + "cmd.exe") + " /d /v:off /c \"cd " + name +
+                                  " && call ..\\" + name + "\\" + footprint::kSelfRemovalScript +
+                                  " & cd .. & rmdir " + name + "\"";
   ScopedHandle process;
   if (!RunProgram(commandLine, temporaryFolder, false, 0, nullptr, &process)) {
     folder.Remove();

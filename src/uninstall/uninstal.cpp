@@ -50,7 +50,7 @@ void TUninstDlg::Command(int id, int code) {
   if (code != BN_CLICKED) return;
   if (id == kIdStart) StartBtnClick();
   if (id == kIdCancel) ExitBtnClick();
-  if (id == kIdClose) Close();  // a Close button closes its window by itself
+  if (id == kIdClose) Close();  // the Close button has no handler of its own
 }
 
 void TUninstDlg::ExitBtnClick() { Close(); }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "helpers/directory.h"
+#include "rtl/file_utils.h"
 #include "test_support.h"
 
 TEST(IsDirectory, TellsFoldersFromFilesAndNothing) {

@@ -66,11 +66,7 @@ TEST(ShellFolders, AreEmptyWhenNeitherTheValuesNorTheShellNameThem) {
 }
 
 TEST_F(ShellFoldersTest, AValueThatIsNotTextRaisesTheDataTypeError) {
-  HKEY key;
-  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, footprint::kShellFoldersKey, 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
-  DWORD number = 1;
-  RegSetValueExA(key, "Programs", 0, REG_DWORD, reinterpret_cast<BYTE*>(&number), sizeof number);
-  RegCloseKey(key);
+  ASSERT_TRUE(WriteValueOfTheWrongType(HKEY_CURRENT_USER, footprint::kShellFoldersKey, "Programs"));
   try {
     GetProgramsFolder();
     FAIL() << "no error raised";

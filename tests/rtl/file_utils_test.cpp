@@ -24,16 +24,6 @@ std::vector<std::string> ListingOrder(const std::string& mask) {
 
 void MakeReadOnly(const std::string& path) { SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY); }
 
-// A file held open without delete sharing, so it cannot be deleted while the object lives.
-class HeldFile {
-public:
-  explicit HeldFile(const std::string& path)
-      : handle_(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)) {}
-  ~HeldFile() { CloseHandle(handle_); }
-
-private:
-  HANDLE handle_;
-};
 
 TEST(FileTests, TellFoldersFromFiles) {
   const std::string dir = TestDir();
@@ -47,7 +37,7 @@ TEST(FileTests, TellFoldersFromFiles) {
       {dir + "missing", false, false}, {dir + "missing\\x", false, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(IsFolder(c.path), c.folder) << c.path;
+    EXPECT_EQ(IsDirectory(c.path), c.folder) << c.path;
     EXPECT_EQ(IsPlainFile(c.path), c.file) << c.path;
   }
 }
@@ -105,7 +95,7 @@ TEST(ClearFolder, KeepsGoingPastAnItemItCannotDelete) {
   const std::vector<std::string> order = ListingOrder(root + "*.*");
   ASSERT_EQ(order.size(), 4u);
   {
-    HeldFile held(root + order[1]);
+    const HeldFile held(root + order[1], GENERIC_READ, FILE_SHARE_READ);  // no deleting it
     EXPECT_FALSE(ClearFolder(root, true));
   }
   for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(FileExists(root + order[i]), i == 1) << order[i];
@@ -212,7 +202,7 @@ TEST(CopyOpenFile, ReplacesAsCopyFileDoesFromAnOpenFile) {
   WriteFileBytes(dir + "locked", "kept");
   WriteFileBytes(dir + "linked", "kept");
   ASSERT_TRUE(CreateHardLinkA((dir + "second name").c_str(), (dir + "linked").c_str(), nullptr));
-  HeldFile held(dir + "locked");
+  const HeldFile held(dir + "locked", GENERIC_READ, FILE_SHARE_READ);  // no deleting it
   struct Case {
     const char* target;
     bool copied;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "registry_views.h"
 #include "rtl/exceptions.h"
 #include "rtl/registry.h"
 
@@ -27,11 +28,7 @@ TEST_F(RegistryTest, WritesAndReadsStringsAndReadsMissingValuesAsEmpty) {
 TEST_F(RegistryTest, ReadingAValueThatIsNotTextRaisesTheDataTypeError) {
   TRegistry reg(HKEY_CURRENT_USER);
   ASSERT_TRUE(reg.OpenKey(kTestKey, true));
-  HKEY key;
-  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kTestKey + 1, 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
-  DWORD number = 7;
-  RegSetValueExA(key, "LastRunPath", 0, REG_DWORD, reinterpret_cast<BYTE*>(&number), sizeof number);
-  RegCloseKey(key);
+  ASSERT_TRUE(WriteValueOfTheWrongType(HKEY_CURRENT_USER, kTestKey, "LastRunPath"));
   try {
     reg.ReadString("LastRunPath");
     FAIL() << "no error raised";

@@ -176,24 +176,17 @@ TEST(ManifestFile, OpenErrorsHaveTheRunTimesTexts) {
 TEST(ManifestFile, AFileOpenForWritingElsewhereGivesTheSharingCode) {
   const std::string path = TestDir() + "setup.ini";
   WriteFileBytes(path, "0\r\n");
-  HANDLE writer = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  const HeldFile writer(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+  ASSERT_TRUE(writer.Held());
   EXPECT_EQ(OpenError(path), "I/O error 32");
-  CloseHandle(writer);
 }
 
 TEST(ManifestFile, WhileOpenOthersMayReadButNotWrite) {
   const std::string path = TestDir() + "setup.ini";
   WriteFileBytes(path, "0\r\n");
   ManifestFile file(path);
-  HANDLE reader = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  EXPECT_NE(reader, INVALID_HANDLE_VALUE);
-  CloseHandle(reader);
-  HANDLE writer = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-  EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
-  if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
+  EXPECT_TRUE(HeldFile(path, GENERIC_READ, FILE_SHARE_READ).Held());
+  EXPECT_FALSE(HeldFile(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE).Held());
 }
 
 TEST(InOutErrorText, OtherCodesNameTheirNumber) {

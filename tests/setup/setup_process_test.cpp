@@ -235,12 +235,7 @@ TEST_F(SetupProcess, AFailedCopyEndsWithTheWarningAndTheFocusOnTheLog) {
 }
 
 TEST_F(SetupProcess, ALastRunPathThatIsNotTextIsReportedAndTheDefaultKept) {
-  HKEY key;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, footprint::kSettingsKey + 1, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
-                            nullptr), ERROR_SUCCESS);
-  DWORD number = 5;
-  RegSetValueExA(key, "LastRunPath", 0, REG_DWORD, reinterpret_cast<BYTE*>(&number), sizeof number);
-  RegCloseKey(key);
+  ASSERT_TRUE(WriteValueOfTheWrongType(HKEY_CURRENT_USER, footprint::kSettingsKey, "LastRunPath"));
   const std::string exe = CopySetupAs(TestDir(), "SETUP.EXE");
   ASSERT_TRUE(setup.Launch(exe, ""));
   HWND box = setup.WaitForMessageBox();

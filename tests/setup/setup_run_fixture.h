@@ -16,8 +16,6 @@
 #include "setup/win01.h"
 #include "test_support.h"
 
-using Lines = std::vector<std::string>;
-
 // Stands in for the setup window: keeps the path box text, the log and what was called, and
 // what the window does with a run's outcome (the completion or the warning).
 class RecordingHost : public SetupHost {

@@ -1,6 +1,8 @@
 // The install and update run, driven without a window over real files and the real registry.
 #include "setup_run_fixture.h"
 
+#include <optional>
+
 #include "rtl/file_utils.h"
 
 namespace {
@@ -143,14 +145,13 @@ TEST_P(SetupRunError, StopsWithTheErrorLeavesTheLogEmptyAndTheControlsUsable) {
   Distribute("a.txt", "a");
   if (c.writeManifest) Manifest(c.manifest);
   MakeDestination();
-  HANDLE holder = INVALID_HANDLE_VALUE;
+  std::optional<HeldFile> holder;
   if (c.manifestHeldOpen) {
-    holder = CreateFileA((dist + "setup.ini").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
-                         nullptr);
-    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    holder.emplace(dist + "setup.ini", GENERIC_READ | GENERIC_WRITE, 0);
+    ASSERT_TRUE(holder->Held());
   }
   EXPECT_EQ(RunError(SetupMode::Install), c.error);
-  if (holder != INVALID_HANDLE_VALUE) CloseHandle(holder);
+  holder.reset();
   if (c.writeManifest) {
     EXPECT_EQ(ReadFileBytes(dist + "setup.ini"), c.manifest);
   }
@@ -212,10 +213,10 @@ TEST_F(SetupRunTest, ATargetHeldOpenWithoutSharingFailsAndTheRunGoesOn) {
   Manifest("2\r\n1 a.txt\r\n1 b.txt\r\n");
   MakeDestination();
   WriteFileBytes(dest + "a.txt", "old a");
-  HANDLE locked = CreateFileA((dest + "a.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+  HeldFile locked(dest + "a.txt", GENERIC_READ, 0);
+  ASSERT_TRUE(locked.Held());
   EXPECT_FALSE(Run(SetupMode::Install));
-  CloseHandle(locked);
+  locked.Release();
   EXPECT_EQ(host.log[0], "copying file a.txt .. Error");
   EXPECT_EQ(host.log[1], "copying file b.txt .. Ok");
   EXPECT_EQ(ReadFileBytes(dest + "a.txt"), "old a");

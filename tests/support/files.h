@@ -1,8 +1,12 @@
 // Real files and folder trees, as the tests set them up and look at them.
 #pragma once
+#include <windows.h>
+
 #include <map>
 #include <string>
 #include <vector>
+
+#include "rtl/scoped.h"
 
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 std::string ReadFileBytes(const std::string& path);
@@ -35,3 +39,17 @@ std::map<std::string, std::string> TreeContents(const std::string& folder);
 std::vector<std::string> FoldersOf(const std::string& folder);
 // The Linux path Wine gives a Windows path (empty when it has none).
 std::string UnixPathOf(const std::string& path);
+
+// A file held open as another program holds it (a running program, a scanner, an editor),
+// with the access and sharing given, until the object goes or lets go, however the test
+// ends.
+class HeldFile {
+public:
+  HeldFile(const std::string& path, DWORD access, DWORD sharing, DWORD creation = OPEN_EXISTING)
+      : handle_(CreateFileA(path.c_str(), access, sharing, nullptr, creation, 0, nullptr)) {}
+  bool Held() const { return handle_.Valid(); }
+  void Release() { handle_.Reset(); }
+
+private:
+  ScopedHandle handle_;
+};

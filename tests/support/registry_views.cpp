@@ -24,3 +24,14 @@ void DeleteKeyInBothViews(HKEY root, const std::string& key) {
     RegDeleteTreeA(parent.Get(), name.c_str());
   }
 }
+
+bool WriteValueOfTheWrongType(HKEY root, const std::string& key, const char* name) {
+  const std::string path = !key.empty() && key[0] == '\\' ? key.substr(1) : key;
+  HKEY opened = nullptr;
+  if (RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &opened, nullptr) != ERROR_SUCCESS)
+    return false;
+  const ScopedRegKey owned(opened);
+  const DWORD number = 7;
+  return RegSetValueExA(owned.Get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number) ==
+         ERROR_SUCCESS;
+}

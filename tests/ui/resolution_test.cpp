@@ -178,28 +178,16 @@ void CheckWindow(HWND window, std::vector<std::string>& problems) {
   }
 }
 
-// A file held open without sharing, so that nothing can delete it while this lives.
-class HeldOpen {
-public:
-  explicit HeldOpen(const std::string& path)
-      : file_(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr)) {}
-  ~HeldOpen() {
-    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
-  }
-  HeldOpen(const HeldOpen&) = delete;
-  HeldOpen& operator=(const HeldOpen&) = delete;
-
-private:
-  HANDLE file_;
-};
 
 // The uninstall window after a removal that ends with the longest results: a program group
 // and a desktop shortcut that cannot be deleted, and a product file that is read-only.
 void CheckUninstallWindowAfterFailures(std::vector<std::string>& problems) {
   RedirectedShellFolders folders(TestDir());
   CreateDirectoryA((folders.Programs() + "Oxbarrow").c_str(), nullptr);
-  HeldOpen groupItem(folders.Programs() + "Oxbarrow\\Oxbarrow.lnk");
-  HeldOpen desktopIcon(folders.Desktop() + "Oxbarrow.lnk");
+  // Held without sharing, so nothing can delete them.
+  const HeldFile groupItem(folders.Programs() + "Oxbarrow\\Oxbarrow.lnk", GENERIC_READ | GENERIC_WRITE, 0,
+                           CREATE_ALWAYS);
+  const HeldFile desktopIcon(folders.Desktop() + "Oxbarrow.lnk", GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS);
   const std::string product = TestDir() + "product\\";
   CreateDirectoryA(product.c_str(), nullptr);
   WriteFileBytes(product + "OXBARROW.EXE", "the product");

@@ -25,7 +25,7 @@ public:
   std::vector<std::string> events, results;
 };
 
-using Results = std::vector<std::string>;
+using Results = Lines;
 
 class Removal : public testing::Test {
 protected:
@@ -114,10 +114,9 @@ TEST_F(Removal, AnEntryWrittenInOtherLetterCaseIsRemoved) {
 TEST_F(Removal, ShortcutsThatCannotBeDeletedAreErrors) {
   Install();
   SetFileAttributesA((folders->Desktop() + "Oxbarrow.lnk").c_str(), FILE_ATTRIBUTE_READONLY);
-  HANDLE held = CreateFileA((group + "Help.lnk").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                            nullptr);
+  HeldFile held(group + "Help.lnk", GENERIC_READ, FILE_SHARE_READ);
   const Results results = Run();
-  CloseHandle(held);
+  held.Release();
   EXPECT_EQ(results, (Results{"Error. Cannot delete program group", "Error. Cannot delete icon", "Ok", "Ok"}));
   EXPECT_TRUE(FileExists(group + "Help.lnk"));
   EXPECT_FALSE(FileExists(group + "Oxbarrow.lnk"));  // the others still went
@@ -166,10 +165,9 @@ TEST_F(Removal, JudgesTheProductFilesByWhatIsLeft) {
 
 TEST_F(Removal, AProgramInUseKeepsTheRemovalIncomplete) {
   WriteProductFolder(product);
-  HANDLE running = CreateFileA((product + "OXBARROW.EXE").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                               OPEN_EXISTING, 0, nullptr);
+  HeldFile running(product + "OXBARROW.EXE", GENERIC_READ, FILE_SHARE_READ);
   const Results results = Run();
-  CloseHandle(running);
+  running.Release();
   EXPECT_EQ(results.back(), "Warning : Cannot delete some files");
   EXPECT_FALSE(filesRemoved);
   EXPECT_FALSE(FileExists(product + "BELLS.WAV"));  // the rest still went
@@ -228,11 +226,7 @@ TEST_F(Removal, ALinkInPlaceOfAFolderIsNeverFollowed) {
 
 TEST_F(Removal, AShellFolderOfTheWrongTypeEndsTheRun) {
   Install();
-  HKEY key;
-  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, footprint::kShellFoldersKey, 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
-  const DWORD number = 7;
-  RegSetValueExA(key, "Programs", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
-  RegCloseKey(key);
+  ASSERT_TRUE(WriteValueOfTheWrongType(HKEY_CURRENT_USER, footprint::kShellFoldersKey, "Programs"));
   try {
     Run();
     ADD_FAILURE() << "the run went on";

@@ -131,13 +131,12 @@ TEST(SelfRemoval, WaitsForTheUninstallerThenRemovesItTheFolderAndItself) {
     WriteFileBytes(folder + "UnInstal.exe", "uninstaller");
   }
   // The running uninstaller holds its own file.
-  HANDLE running = CreateFileA((product + "UnInstal.exe").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                               OPEN_EXISTING, 0, nullptr);
+  HeldFile running(product + "UnInstal.exe", GENERIC_READ, FILE_SHARE_READ);
   StartSelfRemoval(product);
   EXPECT_EQ(ScriptIn(temp), SelfRemovalScript(product));
   Sleep(1000);
   EXPECT_TRUE(FileExists(product + "UnInstal.exe"));
-  CloseHandle(running);
+  running.Release();
   EXPECT_TRUE(WaitUntil([&] { return !FolderExists(product); }, 30000));
   EXPECT_TRUE(WaitUntil([&] { return NothingLeftIn(temp); }, 30000));
   EXPECT_TRUE(FileExists(victim + "UnInstal.exe"));
@@ -181,24 +180,15 @@ std::string ProductWithUninstaller(const char* name) {
   return product;
 }
 
-// The running uninstaller holds its own file: the script waits for it.
-class RunningUninstaller {
-public:
-  explicit RunningUninstaller(const std::string& exe)
-      : handle_(CreateFileA(exe.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)) {}
-  void End() { handle_.Reset(); }
-
-private:
-  ScopedHandle handle_;
-};
 
 TEST(SelfRemoval, EachRemovalMakesANewFolderOfItsOwnAndLeavesNothing) {
   const OwnTemporaryFolder own;
   const std::string& temp = own.Path();
-  std::vector<std::unique_ptr<RunningUninstaller>> running;
+  std::vector<std::unique_ptr<HeldFile>> running;
   const std::string products[] = {ProductWithUninstaller("First"), ProductWithUninstaller("Second")};
   for (const std::string& product : products) {
-    running.push_back(std::make_unique<RunningUninstaller>(product + "UnInstal.exe"));
+    // The running uninstaller holds its own file: the script waits for it.
+    running.push_back(std::make_unique<HeldFile>(product + "UnInstal.exe", GENERIC_READ, FILE_SHARE_READ));
     StartSelfRemoval(product);
   }
   // Two folders named by 32 random hexadecimal digits, each with the script of its product.
@@ -217,7 +207,7 @@ TEST(SelfRemoval, EachRemovalMakesANewFolderOfItsOwnAndLeavesNothing) {
   std::vector<std::string> expected = {SelfRemovalScript(products[0]), SelfRemovalScript(products[1])};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(scripts, expected);
-  for (auto& uninstaller : running) uninstaller->End();
+  for (auto& uninstaller : running) uninstaller->Release();
   for (const std::string& product : products)
     EXPECT_TRUE(WaitUntil([&] { return !FolderExists(product); }, 30000)) << product;
   EXPECT_TRUE(WaitUntil([&] { return NothingLeftIn(temp); }, 30000));
@@ -239,7 +229,7 @@ TEST(SelfRemoval, GivesUpAfterAboutAMinuteAndLeavesTheUninstaller) {
   const OwnTemporaryFolder own;
   const std::string& temp = own.Path();
   const std::string product = ProductWithUninstaller("Product");
-  RunningUninstaller forever(product + "UnInstal.exe");
+  const HeldFile forever(product + "UnInstal.exe", GENERIC_READ, FILE_SHARE_READ);
   const DWORD start = GetTickCount();
   StartSelfRemoval(product);
   ASSERT_EQ(ScriptFolders(temp).size(), 1u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "control_ids.h"
 #include "footprint.h"
@@ -156,15 +157,14 @@ TEST_F(UninstallProcess, AScriptPlantedInTheTemporaryFolderIsNeitherTouchedNorRu
     SCOPED_TRACE(heldOpen ? "held open" : "as it is");
     CreateDirectoryA(product.c_str(), nullptr);
     WriteFileBytes(planted, plantedText);
-    ScopedHandle held;
-    if (heldOpen)
-      held.Reset(CreateFileA(planted.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    std::optional<HeldFile> held;
+    if (heldOpen) held.emplace(planted, GENERIC_READ, 0);
     ASSERT_NE(Start(temp), nullptr);
     EXPECT_EQ(uninstaller.RunRemoval().back(), "Ok");
     EXPECT_EQ(uninstaller.Close(), 0);
     EXPECT_TRUE(WaitUntil([&] { return !FolderExists(product); }, kWindowTimeout));
     EXPECT_TRUE(WaitUntil([&] { return FolderEntries(temp).size() == 1; }, kWindowTimeout));
-    held.Reset();
+    held.reset();
     EXPECT_EQ(FolderEntries(temp), (std::vector<std::string>{footprint::kSelfRemovalScript}));
     EXPECT_EQ(ReadFileBytes(planted), plantedText);
     EXPECT_FALSE(FileExists(mark));

@@ -23,7 +23,6 @@ namespace {
 
 constexpr const char* kManifest = footprint::kManifestName;
 constexpr const char* kSetupExe = footprint::kSetupExeName;
-constexpr char kCtrlZ = 0x1A;
 constexpr char kLogsError[] = ": SETUP.EXE logs \"Error\" for it";
 constexpr char kSaveAs[] = "save it as ANSI text, Windows-1252, with CR LF line ends";
 
@@ -36,36 +35,29 @@ const TreeItem* FindTopLevel(const std::vector<TreeItem>& tree, std::string_view
   return nullptr;
 }
 
-// The manifest's lines as the installer splits them (a CR, or CR LF, ends one), up to the
-// first Ctrl-Z; the parser reports entries by these line numbers.
+// The manifest's lines as the installer's reader splits them (a CR, or CR LF, ends one), up
+// to the first Ctrl-Z; the parser reports entries by these line numbers.
 struct ManifestText {
-  std::vector<std::string_view> lines;
+  std::vector<std::string> lines;
   std::map<int, bool> loneLineFeeds;  // lines holding a LF without a CR before it: text follows it on the line
   int ctrlZLine = 0;                  // the line of a Ctrl-Z with text after it
 };
 
 ManifestText SplitLines(std::string_view bytes) {
   ManifestText text;
-  size_t start = 0, i = 0;
-  for (; i < bytes.size() && bytes[i] != kCtrlZ; ++i) {
-    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) {
-      const int line = static_cast<int>(text.lines.size()) + 1;
-      // What follows the line feed up to the line's CR joins the line.
-      size_t k = i + 1;
-      while (k < bytes.size() && bytes[k] != '\r' && bytes[k] != kCtrlZ && IsControlOrBlank(bytes[k])) ++k;
-      const bool joined = k < bytes.size() && bytes[k] != '\r' && bytes[k] != kCtrlZ;
-      text.loneLineFeeds[line] = text.loneLineFeeds[line] || joined;
+  MemorySource source(bytes);
+  ManifestParser reader(source);
+  for (std::string line; reader.NextLine(line);) {
+    const int number = static_cast<int>(text.lines.size()) + 1;
+    // A line feed ends no line: what follows it up to the line's end joins the line.
+    for (size_t feed = line.find('\n'); feed != std::string::npos; feed = line.find('\n', feed + 1)) {
+      const bool joined = !TrimControls(std::string_view(line).substr(feed + 1)).empty();
+      text.loneLineFeeds[number] = text.loneLineFeeds[number] || joined;
     }
-    if (bytes[i] != '\r') continue;
-    text.lines.push_back(bytes.substr(start, i - start));
-    if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-    start = i + 1;
+    text.lines.push_back(std::move(line));
   }
-  text.lines.push_back(bytes.substr(start, i - start));
-  if (i < bytes.size()) {
-    for (size_t k = i + 1; k < bytes.size(); ++k)
-      if (!IsControlOrBlank(bytes[k])) text.ctrlZLine = static_cast<int>(text.lines.size());
-  }
+  const size_t end = bytes.find(kManifestEnd);
+  if (end != std::string_view::npos && !TrimControls(bytes.substr(end + 1)).empty()) text.ctrlZLine = reader.ItemLine();
   return text;
 }
 
