@@ -156,7 +156,7 @@ void CompareInstall(BenchForm& form, const std::string& work, const char* label,
   const Distribution dist = MakeDistribution(work + "dist\\", folders, files, minSize, maxSize);
   const std::string destination = work + "dest\\";
   std::vector<double> bare, run, headless;
-  for (int round = 0; round < 7; ++round) {  // interleaved, so all three see the same machine
+  for (int round = 0; round < 11; ++round) {  // interleaved, so all three see the same machine
     bare.push_back(TimeBareCopy(dist, destination));
     ClearFolder(destination, true);
     run.push_back(TimeRunSetup(form, destination));
@@ -178,7 +178,8 @@ void CompareInstall(BenchForm& form, const std::string& work, const char* label,
 // ---- the log ----------------------------------------------------------------------------
 
 // Lines as a run writes them: each added, its result word appended, messages let through;
-// each block of 1,000 ends with every line in the control.
+// each block of 1,000 ends with a reader asking for the text, which puts every line in the
+// control (a log nobody reads holds only its view).
 void LogGrowth(BenchForm& form) {
   constexpr int kLines = 20000, kBlock = 1000;
   std::vector<double> first, last, all;
@@ -194,7 +195,7 @@ void LogGrowth(BenchForm& form) {
         form.AppendToLastLogLine("Ok");
         form.ProcessMessages();
       }
-      form.Memo1->Flush();
+      GetWindowTextLengthA(form.Memo1->Handle());
       if (block == 0) first.push_back(Now() - start);
       if (block == kLines / kBlock - 1) last.push_back(Now() - start);
     }

@@ -15,11 +15,6 @@ bool BasicInfo(HANDLE object, FILE_BASIC_INFO& info) {
   return GetFileInformationByHandleEx(object, FileBasicInfo, &info, sizeof info) != FALSE;
 }
 
-bool IsBareDrive(const std::string& path) {
-  const std::string p = ExcludeTrailingBackslash(path);
-  return p.size() == 2 && StartsWithDrive(p);
-}
-
 }  // namespace
 
 bool IsDirectory(const std::string& path) {
@@ -78,7 +73,7 @@ bool ClearFolder(const std::string& path, bool removeFolder) {
     ranToEnd = listing.RanToEnd();
   }
   if (!removeFolder) return allDeleted;
-  if (!allDeleted || !ranToEnd || IsBareDrive(path)) return false;
+  if (!allDeleted || !ranToEnd || IsDriveRoot(path)) return false;
   return RemoveDirectoryA(path.c_str()) != FALSE;
 }
 

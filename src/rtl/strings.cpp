@@ -55,6 +55,10 @@ size_t FindBackslash(std::string_view text, size_t from) {
 
 bool StartsWithDrive(std::string_view path) { return path.size() >= 2 && path[1] == ':' && !IsTrailByte(path, 1); }
 
+bool IsDriveRoot(std::string_view path) {
+  return StartsWithDrive(path) && (path.size() == 2 || (path.size() == 3 && path[2] == '\\'));
+}
+
 std::string TrimControls(std::string_view text) {
   size_t begin = 0;
   size_t end = text.size();

@@ -25,6 +25,9 @@ bool IsTrailByte(std::string_view text, size_t index);
 size_t FindBackslash(std::string_view text, size_t from);
 // True when the path starts with a drive such as "C:": its second character is a colon.
 bool StartsWithDrive(std::string_view path);
+// True for a drive's root, "C:\" or "C:": the one folder whose trailing backslash is part of
+// its name ("C:" alone is the current folder of drive C).
+bool IsDriveRoot(std::string_view path);
 
 // Everything up to and including the last backslash or colon ("" when there is none).
 std::string ExtractFilePath(std::string_view path);

@@ -2,9 +2,45 @@
 
 #include <algorithm>
 
+#include "rtl/scoped.h"
+
 namespace {
+
 constexpr DWORD kBatchInterval = 200;  // ms
+
+// Messages after which the control's text is as unseen as before: painting the view, the
+// mouse passing over it, the caret blinking, the control shown, moved, enabled or left.
+// Any other (a click, a key, the wheel, a new size, a program asking for the text) may show
+// or hand out more than the view, and gets every line first.
+bool LeavesTheTextUnseen(UINT msg) {
+  switch (msg) {
+    case WM_PAINT:
+    case WM_NCPAINT:
+    case WM_ERASEBKGND:
+    case WM_SETCURSOR:
+    case WM_NCHITTEST:
+    case WM_MOUSEMOVE:
+    case WM_NCMOUSEMOVE:
+    case WM_MOUSELEAVE:
+    case WM_NCMOUSELEAVE:
+    case WM_TIMER:
+    case WM_SHOWWINDOW:
+    case WM_WINDOWPOSCHANGING:
+    case WM_WINDOWPOSCHANGED:
+    case WM_MOVE:
+    case WM_NCCALCSIZE:
+    case WM_ENABLE:
+    case WM_CANCELMODE:
+    case WM_KILLFOCUS:
+    case WM_GETDLGCODE:
+    case WM_GETFONT:
+      return true;
+    default:
+      return false;
+  }
 }
+
+}  // namespace
 
 TMemo::TMemo(HWND parent, int id, Bounds bounds, COLORREF textColor, COLORREF background)
     : textColor_(textColor), background_(background), brush_(CreateSolidBrush(background)) {
@@ -22,7 +58,8 @@ HBRUSH TMemo::CtlColor(HDC dc) {
 
 void TMemo::Clear() {
   lines_.clear();
-  shown_ = 0;
+  viewOnly_ = true;
+  firstShown_ = shown_ = 0;
   lastShownStale_ = false;
   lastShownStart_ = shownLength_ = 0;
   updating_ = true;
@@ -49,6 +86,15 @@ void TMemo::Flush() {
   if (shown_ == lines_.size() && !lastShownStale_) return;
   updating_ = true;
   if (static_cast<size_t>(GetWindowTextLengthA(handle_)) != shownLength_) AdoptChangedText();
+  if (viewOnly_) {
+    // Once the control would hold twice its view, it is given just the lines in view.
+    const size_t inView = LinesInView();
+    if (lines_.size() - firstShown_ > 2 * inView) {
+      ShowLinesFrom(lines_.size() - inView);
+      updating_ = false;
+      return;
+    }
+  }
   // Replace the stale last line (if any) and add the new ones in one edit.
   size_t first = shown_;
   size_t from = shownLength_;
@@ -59,7 +105,7 @@ void TMemo::Flush() {
   std::string text;
   size_t lastStart = from;
   for (size_t i = first; i < lines_.size(); ++i) {
-    if (i > 0 && !(i == first && lastShownStale_)) text += "\r\n";
+    if (i > firstShown_ && !(i == first && lastShownStale_)) text += "\r\n";
     lastStart = from + text.size();
     text += lines_[i];
   }
@@ -82,8 +128,12 @@ void TMemo::AdoptChangedText() {
 }
 
 void TMemo::ReadBackFromControl() {
+  const bool updating = updating_;
+  updating_ = true;
   const std::string text = Text();
-  lines_.clear();
+  updating_ = updating;
+  // The control's text stands for the lines from the first it holds.
+  lines_.resize(firstShown_);
   size_t start = 0;
   for (;;) {
     size_t end = text.find("\r\n", start);
@@ -91,16 +141,53 @@ void TMemo::ReadBackFromControl() {
     lines_.push_back(text.substr(start, end - start));
     start = end + 2;
   }
-  lines_.push_back(text.substr(start));
-  if (text.empty()) lines_.clear();
+  if (!text.empty()) lines_.push_back(text.substr(start));
   shown_ = lines_.size();
   lastShownStale_ = false;
   shownLength_ = text.size();
-  lastShownStart_ = text.size() - (lines_.empty() ? 0 : lines_.back().size());
+  lastShownStart_ = start;
+}
+
+void TMemo::ShowAllLines() {
+  viewOnly_ = false;
+  if (firstShown_ == 0) return;
+  updating_ = true;
+  if (static_cast<size_t>(GetWindowTextLengthA(handle_)) != shownLength_) AdoptChangedText();
+  ShowLinesFrom(0);
+  updating_ = false;
+}
+
+void TMemo::ShowLinesFrom(size_t from) {
+  std::string text;
+  size_t lastStart = 0;
+  for (size_t i = from; i < lines_.size(); ++i) {
+    if (i > from) text += "\r\n";
+    lastStart = text.size();
+    text += lines_[i];
+  }
+  // Replaced rather than set: the caret goes to the end, and the view with it.
+  SendMessageA(handle_, EM_SETSEL, 0, -1);
+  SendMessageA(handle_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+  firstShown_ = from;
+  shown_ = lines_.size();
+  lastShownStale_ = false;
+  lastShownStart_ = lastStart;
+  shownLength_ = text.size();
+}
+
+size_t TMemo::LinesInView() const {
+  RECT client;
+  GetClientRect(handle_, &client);
+  const ScopedWindowDC dc(handle_);
+  const ScopedSelectObject font(dc.Get(), reinterpret_cast<HGDIOBJ>(SendMessageA(handle_, WM_GETFONT, 0, 0)));
+  TEXTMETRICA metrics;
+  if (!GetTextMetricsA(dc.Get(), &metrics) || metrics.tmHeight <= 0) return lines_.size();
+  return static_cast<size_t>(client.bottom / metrics.tmHeight) + 2;
 }
 
 LRESULT TMemo::SubclassProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (updating_) return CallOriginal(msg, wParam, lParam);
+  if (viewOnly_ && !LeavesTheTextUnseen(msg)) ShowAllLines();
   switch (msg) {
     case WM_GETDLGCODE: {
       // Esc belongs to the window, as in its other controls: a multi-line edit given it in a

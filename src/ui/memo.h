@@ -3,8 +3,11 @@
 // Lines are kept here and handed to the control in batches (a few times a second, and at
 // once on Flush), because every change of a visible edit control costs about a millisecond
 // and grows with its text: adding a line must cost the same after ten lines or ten thousand.
-// The control is brought up to date before the user can touch it or another program reads
-// it, and what the user edits becomes the log's text.
+// While a run fills a log nobody has touched, the control holds only the lines its view
+// shows: each line the control takes in costs its layout (under Wine some 40 us, a tenth of
+// copying a small file), and the lines above the view are seen by nobody. The control is
+// given every line before the user can touch it or another program reads it, and what the
+// user edits becomes the log's text.
 #pragma once
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@ class TMemo : public TControl {
 public:
   TMemo(HWND parent, int id, Bounds bounds, COLORREF textColor, COLORREF background);
 
+  // Empties the log; until someone touches the control, it holds only the lines in view.
   void Clear();
   void Add(const std::string& line);
   // Appends text to whatever line is last at this moment (an empty log gets a line).
@@ -37,9 +41,17 @@ private:
   // the last flush goes after it.
   void AdoptChangedText();
   void ReadBackFromControl();
+  // Hands the control every line: someone is about to see or touch more than its view.
+  void ShowAllLines();
+  // Replaces the control's text by lines_[from, end).
+  void ShowLinesFrom(size_t from);
+  // Lines the control's view shows, the one cut at its foot included.
+  size_t LinesInView() const;
 
   std::vector<std::string> lines_;
-  size_t shown_ = 0;           // lines_[0, shown_) are in the control ...
+  bool viewOnly_ = false;      // the control may leave out lines above its view
+  size_t firstShown_ = 0;      // lines_[firstShown_, shown_) are in the control ...
+  size_t shown_ = 0;
   bool lastShownStale_ = false;  // ... though the last of them may have grown since
   size_t lastShownStart_ = 0;  // where that line starts in the control's text
   size_t shownLength_ = 0;     // length of the control's text

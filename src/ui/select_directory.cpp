@@ -17,9 +17,9 @@ namespace {
 
 constexpr char kParentEntry[] = "[..]";
 
-// A drive's root keeps its backslash.
-std::string WithoutTrailingBackslash(const std::string& folder) {
-  return folder.size() > 3 ? ExcludeTrailingBackslash(folder) : folder;
+// A folder as the field shows it: without its trailing backslash, but for a drive's root.
+std::string AsShown(const std::string& folder) {
+  return IsDriveRoot(folder) ? folder : ExcludeTrailingBackslash(folder);
 }
 
 std::string CurrentDriveRoot() {
@@ -69,9 +69,9 @@ public:
     std::sort(names.begin(), names.end(), LessIgnoringCase);
     HWND list = folders_->Handle();
     SendMessageA(list, LB_RESETCONTENT, 0, 0);
-    if (current_.size() > 3) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kParentEntry));
+    if (!IsDriveRoot(current_)) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kParentEntry));
     for (const std::string& entry : names) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
-    name_->SetText(WithoutTrailingBackslash(current_));
+    name_->SetText(AsShown(current_));
     const std::string drive = UpperCaseAscii(current_.substr(0, 2));
     SendMessageA(drives_->Handle(), CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(drive.c_str()));
   }
@@ -84,7 +84,7 @@ protected:
     if (id == kIdPickerCancel && code == BN_CLICKED) SetModalResult(mrCancel);
     if (id == kIdPickerFolders && code == LBN_SELCHANGE) {
       std::string entry = SelectedEntry();
-      if (!entry.empty()) name_->SetText(WithoutTrailingBackslash(Resolve(entry)));
+      if (!entry.empty()) name_->SetText(AsShown(Resolve(entry)));
     }
     if (id == kIdPickerFolders && code == LBN_DBLCLK) {
       std::string entry = SelectedEntry();
@@ -127,7 +127,7 @@ private:
 
   void Confirm() {
     const std::string typed = TrimControls(name_->Text());
-    const std::string folder = WithoutTrailingBackslash(typed.empty() ? current_ : Resolve(typed));
+    const std::string folder = AsShown(typed.empty() ? current_ : Resolve(typed));
     if (!IsDirectory(folder)) {
       if (ShowMessageBox(kCreateDirectoryQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
       MakePath(folder);  // a failure passes silently: the path box shows what was chosen

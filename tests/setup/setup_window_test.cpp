@@ -13,6 +13,7 @@
 #include "setup/setup_window_rules.h"
 #include "setup/win01.h"
 #include "test_support.h"
+#include "ui/application.h"
 #include "ui/controls.h"
 
 namespace {
@@ -116,6 +117,40 @@ TEST_F(SetupWindow, ALogFlushKeepsWhatTheUserChanged) {
   form.AddLogLine("Done");
   form.Memo1->Flush();
   EXPECT_EQ(WindowText(log), "copying file a.txt .. Ok typed\r\ncopying file b.txt .. Ok\r\nDone");
+}
+
+// A long run's log that nobody has touched shows what the whole log shows at its foot; the
+// first program to ask for the text gets every line, and the view stays as it was.
+TEST_F(SetupWindow, ALongLogIsReadWholeAndLooksTheSameBeforeAndAfter) {
+  TForm1 form;
+  form.Show();
+  // Above other tests' windows: the pictures are taken from the screen.
+  SetWindowPos(form.Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  form.Memo1->SetVisible(true);
+  form.Memo1->Clear();
+  std::string whole;
+  for (int i = 0; i < 500; ++i) {
+    const std::string line = "copying file DOC\\file" + std::to_string(i) + ".htm .. ";
+    form.AddLogLine(line);
+    form.AppendToLastLogLine(i == 499 ? "Error" : "Ok");
+    whole += (i == 0 ? "" : "\r\n") + line + (i == 499 ? "Error" : "Ok");
+    if (i % 40 == 0) form.Memo1->Flush();  // in batches, as the run's message passes hand them over
+  }
+  form.Memo1->Flush();
+  const auto painted = [&] {
+    RedrawWindow(form.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Application.ProcessMessages();
+    Sleep(200);
+    return CaptureScreen(form.Memo1->Handle());
+  };
+  const ScreenImage before = painted();
+
+  const std::string read = WindowText(form.Memo1->Handle());
+  EXPECT_EQ(read.size(), whole.size());
+  EXPECT_TRUE(read == whole) << "the log read differs from the lines the run added";
+  const ScreenImage after = painted();
+  ASSERT_GT(before.width, 0);
+  EXPECT_TRUE(before.pixels == after.pixels) << "the view changed when the log was read";
 }
 
 struct LastRunPathCase {
