@@ -150,13 +150,14 @@ struct Row {
 };
 std::vector<Row> rows;
 
-void CompareInstall(BenchForm& form, const std::string& work, const char* label, int folders, int files,
+// Short runs are given more rounds: a few milliseconds of the machine's noise weigh more there.
+void CompareInstall(BenchForm& form, const std::string& work, const char* label, int rounds, int folders, int files,
                     size_t minSize, size_t maxSize) {
   std::printf("%s: generating ...\n", label);
   const Distribution dist = MakeDistribution(work + "dist\\", folders, files, minSize, maxSize);
   const std::string destination = work + "dest\\";
   std::vector<double> bare, run, headless;
-  for (int round = 0; round < 11; ++round) {  // interleaved, so all three see the same machine
+  for (int round = 0; round < rounds; ++round) {  // interleaved, so all three see the same machine
     bare.push_back(TimeBareCopy(dist, destination));
     ClearFolder(destination, true);
     run.push_back(TimeRunSetup(form, destination));
@@ -168,10 +169,10 @@ void CompareInstall(BenchForm& form, const std::string& work, const char* label,
   }
   ClearFolder(dist.folder, true);
   char detail[160];
-  std::snprintf(detail, sizeof detail, "RunSetup %.2f s / CopyFileA loop %.2f s (%.0f MB)", Best(run), Best(bare),
+  std::snprintf(detail, sizeof detail, "RunSetup %.3f s / CopyFileA loop %.3f s (%.0f MB)", Best(run), Best(bare),
                 static_cast<double>(dist.bytes) / 1e6);
   rows.push_back({label, detail, Best(run) / Best(bare), 1.05});
-  std::snprintf(detail, sizeof detail, "%.2f s / CopyFileA loop %.2f s", Best(headless), Best(bare));
+  std::snprintf(detail, sizeof detail, "%.3f s / CopyFileA loop %.3f s", Best(headless), Best(bare));
   rows.push_back({"  the same run without a window", detail, Best(headless) / Best(bare), 0});
 }
 
@@ -362,8 +363,8 @@ int main(int argc, char** argv) {
     BenchForm form(work + "dist\\");
     form.Show();
     Pump(1.0);  // shown and painted before anything is timed
-    CompareInstall(form, work, "install 5,000 files of 1-8 KB in 50 folders", 50, 5000, 1024, 8192);
-    CompareInstall(form, work, "install 20 files of 20 MB", 1, 20, 20u << 20, 20u << 20);
+    CompareInstall(form, work, "install 5,000 files of 1-8 KB in 50 folders", 11, 50, 5000, 1024, 8192);
+    CompareInstall(form, work, "install 20 files of 20 MB", 21, 1, 20, 20u << 20, 20u << 20);
     std::printf("log growth ...\n");
     LogGrowth(form);
   }
