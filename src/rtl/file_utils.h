@@ -47,8 +47,6 @@ public:
   // A link stands in the folder's place.
   bool IsLink() const { return link_; }
   HANDLE Handle() const { return handle_.Get(); }
-  // Lets go of the folder (for example to remove it).
-  void LetGo() { handle_.Reset(); }
 
 private:
   ScopedHandle handle_;

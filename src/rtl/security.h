@@ -30,6 +30,3 @@ const char* ProtectedAccessText(ProtectedAccess kind);
 // The security descriptor made from that text; an empty holder when the system cannot
 // make it.
 ScopedLocalMemory ProtectedDescriptor(ProtectedAccess kind);
-// Gives an open file or folder the access list (and the owner, where the list names one);
-// the handle needs WRITE_DAC, and WRITE_OWNER for an owner. True on success.
-bool ApplyProtectedAccess(HANDLE object, ProtectedAccess kind);

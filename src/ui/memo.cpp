@@ -85,40 +85,37 @@ void TMemo::Flush() {
   lastFlush_ = GetTickCount();
   if (shown_ == lines_.size() && !lastShownStale_) return;
   updating_ = true;
-  if (static_cast<size_t>(GetWindowTextLengthA(handle_)) != shownLength_) AdoptChangedText();
-  if (viewOnly_) {
-    // Once the control would hold twice its view, it is given just the lines in view.
-    const size_t inView = LinesInView();
-    if (lines_.size() - firstShown_ > 2 * inView) {
-      ShowLinesFrom(lines_.size() - inView);
-      updating_ = false;
-      return;
-    }
-  }
-  // Replace the stale last line (if any) and add the new ones in one edit.
-  size_t first = shown_;
-  size_t from = shownLength_;
-  if (lastShownStale_) {
-    first = shown_ - 1;
-    from = lastShownStart_;
-  }
+  AdoptChangedText();
+  // Once the control would hold twice its view, it is given just the lines in view.
+  const size_t inView = viewOnly_ ? LinesInView() : 0;
+  if (viewOnly_ && lines_.size() - firstShown_ > 2 * inView)
+    ShowLinesFrom(lines_.size() - inView);
+  else if (lastShownStale_)
+    ReplaceShownFrom(lastShownStart_, shown_ - 1, false);  // the grown last line, then the new ones
+  else
+    ReplaceShownFrom(shownLength_, shown_, shown_ > firstShown_);
+  updating_ = false;
+}
+
+void TMemo::ReplaceShownFrom(size_t offset, size_t first, bool lineEndFirst) {
   std::string text;
-  size_t lastStart = from;
+  size_t lastStart = offset;
   for (size_t i = first; i < lines_.size(); ++i) {
-    if (i > firstShown_ && !(i == first && lastShownStale_)) text += "\r\n";
-    lastStart = from + text.size();
+    if (i > first || lineEndFirst) text += "\r\n";
+    lastStart = offset + text.size();
     text += lines_[i];
   }
-  SendMessageA(handle_, EM_SETSEL, from, shownLength_);
+  // Replaced rather than set: the caret goes to the end, and the view with it.
+  SendMessageA(handle_, EM_SETSEL, offset, shownLength_);
   SendMessageA(handle_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
-  updating_ = false;
   shown_ = lines_.size();
   lastShownStale_ = false;
   lastShownStart_ = lastStart;
-  shownLength_ = from + text.size();
+  shownLength_ = offset + text.size();
 }
 
 void TMemo::AdoptChangedText() {
+  if (static_cast<size_t>(GetWindowTextLengthA(handle_)) == shownLength_) return;
   const std::string& lastShown = lastShownStale_ ? lines_[shown_ - 1] : std::string();
   const std::string appended = lastShown.substr(std::min(lastShown.size(), shownLength_ - lastShownStart_));
   const std::vector<std::string> pending(lines_.begin() + static_cast<std::ptrdiff_t>(shown_), lines_.end());
@@ -152,27 +149,14 @@ void TMemo::ShowAllLines() {
   viewOnly_ = false;
   if (firstShown_ == 0) return;
   updating_ = true;
-  if (static_cast<size_t>(GetWindowTextLengthA(handle_)) != shownLength_) AdoptChangedText();
+  AdoptChangedText();
   ShowLinesFrom(0);
   updating_ = false;
 }
 
 void TMemo::ShowLinesFrom(size_t from) {
-  std::string text;
-  size_t lastStart = 0;
-  for (size_t i = from; i < lines_.size(); ++i) {
-    if (i > from) text += "\r\n";
-    lastStart = text.size();
-    text += lines_[i];
-  }
-  // Replaced rather than set: the caret goes to the end, and the view with it.
-  SendMessageA(handle_, EM_SETSEL, 0, -1);
-  SendMessageA(handle_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
   firstShown_ = from;
-  shown_ = lines_.size();
-  lastShownStale_ = false;
-  lastShownStart_ = lastStart;
-  shownLength_ = text.size();
+  ReplaceShownFrom(0, from, false);
 }
 
 size_t TMemo::LinesInView() const {

@@ -36,15 +36,19 @@ protected:
   LRESULT SubclassProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
-  // The control was changed in a way the log did not see (an input method's text goes
+  // Where the control was changed in a way the log did not see (an input method's text goes
   // straight in, say): its text is the log as the user left it, and what the run added since
-  // the last flush goes after it.
+  // the last flush goes after it. Nothing when its text is what the log last gave it.
   void AdoptChangedText();
   void ReadBackFromControl();
   // Hands the control every line: someone is about to see or touch more than its view.
   void ShowAllLines();
   // Replaces the control's text by lines_[from, end).
   void ShowLinesFrom(size_t from);
+  // Replaces the control's text from the offset to its end by lines_[first, end), each after
+  // a line end but the first, which gets one only when asked (it starts a line of its own
+  // after text the control keeps).
+  void ReplaceShownFrom(size_t offset, size_t first, bool lineEndFirst);
   // Lines the control's view shows, the one cut at its foot included.
   size_t LinesInView() const;
 

@@ -13,9 +13,9 @@ std::string SelfRemovalScript(const std::string& programFolder);
 
 // Makes a new folder of its own, with a name nobody can foresee, in the temporary folder
 // (only SYSTEM and the Administrators may change it when we are elevated), writes the
-// script into it and starts the system's command processor hidden, without waiting, in that
-// folder: it runs the script, then removes the folder. Nothing that was already in the
-// temporary folder is opened or run. Does nothing when the script cannot name the product
+// script into it and starts the system's command processor hidden, without waiting: it
+// enters that folder, runs the script, leaves and removes the folder. Nothing that was
+// already in the temporary folder is opened or run. Does nothing when the script cannot name the product
 // folder. A folder or script that cannot be made raises EInOutError, and nothing made stays.
 void StartSelfRemoval(const std::string& programFolder);
 
