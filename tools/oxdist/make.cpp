@@ -1,6 +1,5 @@
 #include "make.h"
 
-#include <fstream>
 #include <random>
 #include <system_error>
 
@@ -43,16 +42,18 @@ std::vector<const TreeItem*> ItemsByLine(const std::vector<TreeItem>& tree) {
 }
 
 // Faults of the tree that would give a broken distribution; reported under the tree's names.
-void CheckProductTree(const std::vector<TreeItem>& tree, const std::vector<std::string>& masks, Report& report) {
+void CheckProductTree(const std::vector<TreeItem>& tree, const std::string& manifest, Report& report) {
   ReportLetterCase(tree, report);
+  const std::string manifestName = FoldCase(kManifest), setupName = FoldCase(kSetupExe),
+                    uninstallerName = FoldCase(footprint::kUninstallerExe);
   for (const TreeItem& item : tree) {
     if (item.name.size() > kMaxEntryPathLength)
       report.Error(item.shown, 0,
                    "the path has " + std::to_string(item.name.size()) + " characters: setup.ini holds at most 255");
     const std::string folded = FoldCase(item.name);
-    if (folded == FoldCase(kManifest) || folded == FoldCase(kSetupExe))
+    if (folded == manifestName || folded == setupName)
       report.Error(item.shown, 0, "make writes the distribution's own " + item.name + ": leave it out of the product tree");
-    if (folded == FoldCase(footprint::kUninstallerExe))
+    if (folded == uninstallerName)
       report.Error(item.shown, 0, "SETUP.EXE copies itself over it as its uninstaller " +
                                       std::string(footprint::kUninstallerExe) +
                                       " after the last file: leave it out of the product tree");
@@ -61,7 +62,7 @@ void CheckProductTree(const std::vector<TreeItem>& tree, const std::vector<std::
   // the tree's own faults, which would show here again, are mended).
   if (HasErrors(report)) return;
   const std::vector<const TreeItem*> items = ItemsByLine(tree);
-  const Prediction prediction = PredictInstall(ManifestOf(tree, masks), DistributionFiles(tree), DefaultPlace());
+  const Prediction prediction = PredictInstall(manifest, DistributionFiles(tree), DefaultPlace());
   for (const PredictedLine& line : prediction.lines) {
     const size_t index = static_cast<size_t>(line.manifestLine);
     if (line.word != "Error" || index >= items.size() || !items[index] ||
@@ -104,13 +105,6 @@ bool CopyTree(const std::filesystem::path& product, const std::filesystem::path&
     }
   }
   return true;
-}
-
-bool WriteFile(const std::filesystem::path& file, const std::string& bytes) {
-  std::ofstream out(file, std::ios::binary);
-  out << bytes;
-  out.close();
-  return static_cast<bool>(out);
 }
 
 // The folder a distribution is made in, beside where it goes: removed unless it was moved
@@ -190,7 +184,8 @@ Report MakeDistribution(const std::filesystem::path& product, const std::filesys
   std::vector<TreeItem> tree;
   if (!ListTree(product, report, tree)) return report;
   CheckMasks(options.userOwned, masks, tree, report);
-  CheckProductTree(tree, masks, report);
+  const std::string manifest = ManifestOf(tree, masks);
+  CheckProductTree(tree, manifest, report);
   std::error_code error;
   if (!std::filesystem::is_regular_file(options.setup, error)) {
     report.Error(Utf8Of(options.setup), 0, "no SETUP.EXE to ship here: give one with --setup");
@@ -217,7 +212,7 @@ Report MakeDistribution(const std::filesystem::path& product, const std::filesys
     report.Error(kSetupExe, 0, "cannot copy " + Utf8Of(options.setup) + ": " + error.message());
     return report;
   }
-  if (!WriteFile(partial.Path() / kManifest, ManifestOf(tree, masks))) {
+  if (!WriteWhole(partial.Path() / kManifest, manifest)) {
     report.Error(kManifest, 0, "cannot write it");
     return report;
   }

@@ -73,20 +73,6 @@ fs::path TopLevelFile(const fs::path& folder, const char* name) {
   return fs::path();
 }
 
-bool ReadWhole(const fs::path& file, std::string& bytes) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
-bool WriteWhole(const fs::path& file, const std::string& bytes) {
-  std::ofstream out(file, std::ios::binary);
-  out << bytes;
-  out.close();
-  return static_cast<bool>(out);
-}
-
 // Copies a file into the package's sources with the package's time, adding its bytes to the
 // digest of the inputs.
 bool Stage(const fs::path& from, const fs::path& to, Sha1& inputs, std::string& error) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <sstream>
+#include <unordered_map>
 
 #include "code_page.h"
 #include "footprint.h"
@@ -253,15 +254,23 @@ int SequenceOf(MsiTable& sequence, const std::string& action) {
 }
 
 bool SetComponents(const PackageLayout& layout, MsiTable& components, std::string& error) {
+  // Indexed once: a package has a component a file, and looking each up by a scan of the
+  // table would make large products quadratic.
+  const size_t idColumn = components.Column("Component");
+  const size_t attributesColumn = components.Column("Attributes");
+  const size_t conditionColumn = components.Column("Condition");
+  std::unordered_map<std::string, std::vector<std::vector<std::string>*>> byId;
+  for (std::vector<std::string>& row : components.rows)
+    if (idColumn < row.size()) byId[row[idColumn]].push_back(&row);
   auto set = [&](const std::string& id, int attributes, const std::string& condition) {
-    const std::vector<std::vector<std::string>*> rows = components.RowsWhere("Component", id);
-    if (rows.size() != 1) {
+    const auto found = byId.find(id);
+    if (found == byId.end() || found->second.size() != 1) {
       error = "wixl wrote no component " + id;
       return false;
     }
-    std::vector<std::string>& row = *rows[0];
-    row[components.Column("Attributes")] = std::to_string(std::stoi(row[components.Column("Attributes")]) | attributes);
-    if (!condition.empty()) row[components.Column("Condition")] = condition;
+    std::vector<std::string>& row = *found->second[0];
+    row[attributesColumn] = std::to_string(std::stoi(row[attributesColumn]) | attributes);
+    if (!condition.empty()) row[conditionColumn] = condition;
     return true;
   };
   for (const PackageFile& file : layout.files)

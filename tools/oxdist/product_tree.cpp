@@ -1,6 +1,8 @@
 #include "product_tree.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <system_error>
 
@@ -145,6 +147,20 @@ fs::path PathOfName(const fs::path& root, std::string_view ansiName) {
   if (!AnsiToUtf8(ansiName, utf8)) utf8 = ShowAnsi(ansiName);
   std::replace(utf8.begin(), utf8.end(), '\\', '/');
   return root / PathFromUtf8(utf8);
+}
+
+bool ReadWhole(const fs::path& file, std::string& bytes) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+bool WriteWhole(const fs::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary);
+  out << bytes;
+  out.close();
+  return static_cast<bool>(out);
 }
 
 std::vector<std::string> PathParts(std::string_view path) {

@@ -24,6 +24,10 @@ std::string Utf8Of(const fs::path& path);
 // The UTF-8 path below root of a Windows-1252 relative name (backslashes or slashes).
 fs::path PathOfName(const fs::path& root, std::string_view ansiName);
 
+// A whole file's bytes, read or written at once; false when that failed.
+bool ReadWhole(const fs::path& file, std::string& bytes);
+bool WriteWhole(const fs::path& file, const std::string& bytes);
+
 // The names of a relative path, split at backslashes and slashes ("" gives one empty name).
 std::vector<std::string> PathParts(std::string_view path);
 

@@ -1,6 +1,5 @@
 #include "signing.h"
 
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <system_error>
@@ -110,13 +109,6 @@ private:
   fs::path path_;
 };
 
-std::string ReadText(const std::string& file) {
-  std::ifstream in(PathFromUtf8(file), std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // Why the certificate in the PKCS#12 file may not sign programs; empty when it may, or when
 // openssl cannot read the file (osslsigncode then says why).
 std::string PurposeFault(const fs::path& pkcs12, const fs::path& passwordFile, bool& toolMissing) {
@@ -160,9 +152,9 @@ bool SignedBy(const Certificate& certificate, const Certificate& issuer, const S
   if (certificate.digest.empty()) return true;
   const std::string issuerFile = scratch / "issuer.pem", key = scratch / "key.pem";
   const std::string signedPart = scratch / "signed.der", signature = scratch / "signature.bin";
-  std::ofstream(PathFromUtf8(issuerFile), std::ios::binary) << PemOf(issuer);
-  std::ofstream(PathFromUtf8(signedPart), std::ios::binary) << certificate.signedPart;
-  std::ofstream(PathFromUtf8(signature), std::ios::binary) << certificate.signature;
+  WriteWhole(PathFromUtf8(issuerFile), PemOf(issuer));
+  WriteWhole(PathFromUtf8(signedPart), certificate.signedPart);
+  WriteWhole(PathFromUtf8(signature), certificate.signature);
   if (RunTool({kOpenSsl, "x509", "-in", issuerFile, "-pubkey", "-noout", "-out", key}).status != 0) return false;
   return RunTool({kOpenSsl, "dgst", "-" + certificate.digest, "-verify", key, "-signature", signature, signedPart})
              .status == 0;
@@ -210,15 +202,19 @@ bool SignatureWhole(const fs::path& program, const std::string& caFile, std::str
     reason = "its certificates cannot be read: " + ReasonOf(run);
     return false;
   }
-  const std::vector<Certificate> own = CertificatesOfPem(ReadText(certificates));
-  const std::vector<Certificate> trusted = CertificatesOfPem(caFile.empty() ? std::string() : ReadText(caFile));
+  // What cannot be read counts as holding no certificate.
+  std::string ownText, trustedText;
+  ReadWhole(PathFromUtf8(certificates), ownText);
+  if (!caFile.empty()) ReadWhole(PathFromUtf8(caFile), trustedText);
+  const std::vector<Certificate> own = CertificatesOfPem(ownText);
+  const std::vector<Certificate> trusted = CertificatesOfPem(trustedText);
   reason = ChangedCertificate(own, trusted, scratch);
   if (!reason.empty()) return false;
   std::string anchors;
   for (const Certificate& certificate : own) anchors += PemOf(certificate);
   for (const Certificate& certificate : trusted) anchors += PemOf(certificate);
   const std::string anchorFile = scratch / "anchors.pem";
-  std::ofstream(PathFromUtf8(anchorFile), std::ios::binary) << anchors;
+  WriteWhole(PathFromUtf8(anchorFile), anchors);
   run = RunTool({kTool, "verify", "-CAfile", anchorFile, "-in", Utf8Of(program)});
   if (run.status == 0 || IsTrustError(Field(run.output, "Error"))) return true;
   reason = "it does not match its own certificate (" + ReasonOf(run) + ")";

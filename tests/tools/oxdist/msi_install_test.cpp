@@ -11,6 +11,7 @@
 #include "footprint.h"
 #include "product_footprint.h"
 #include "rtl/scoped.h"
+#include "rtl/strings.h"
 #include "setup_driver.h"
 #include "test_support.h"
 #include "uninstall_driver.h"
@@ -35,8 +36,6 @@ public:
   ~DefaultFolder() { RemoveTree(Path()); }
   static std::string Path() { return std::string(footprint::kDefaultDestination) + "\\"; }
 };
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // The lines of Wine's list of programs that name Oxbarrow.
 Lines ListedOxbarrow() {
@@ -92,8 +91,7 @@ TEST(MsiInstall, InstallsWhatSetupExeInstallsAndRemovesWhatUnInstalRemoves) {
   // SETUP.EXE from the distribution the package was made of.
   {
     SetupDriver setup(kRunTimeout);
-    ASSERT_TRUE(setup.Launch(BuildDir() + "dist\\SETUP.EXE", "/t"));
-    ASSERT_NE(setup.WaitForSetupWindow(), nullptr);
+    ASSERT_NE(setup.Start(BuildDir() + "dist\\SETUP.EXE", "/t"), nullptr);
     setup.InstallInto(bySetup);
     ASSERT_NE(setup.WaitForCompletion(), nullptr) << setup.Log();
     setup.Kill();
@@ -101,7 +99,7 @@ TEST(MsiInstall, InstallsWhatSetupExeInstallsAndRemovesWhatUnInstalRemoves) {
   // Its uninstall entry would stop the package (a test of its own).
   DeleteKeyInBothViews(HKEY_LOCAL_MACHINE, footprint::kUninstallKey);
 
-  ASSERT_EQ(Msiexec("/i " + Quoted(packages.older) + " INSTALLDIR=" + Quoted(byPackage), TestDir() + "install.log"), 0)
+  ASSERT_EQ(Msiexec("/i " + QuotedPath(packages.older) + " INSTALLDIR=" + QuotedPath(byPackage), TestDir() + "install.log"), 0)
       << ReadFileBytes(TestDir() + "install.log");
   std::map<std::string, std::string> installedBySetup = TreeContents(bySetup);
   ASSERT_EQ(installedBySetup.erase(footprint::kUninstallerExe), 1u);
@@ -177,7 +175,7 @@ TEST(MsiInstall, GoesWhereSetupExeProposesAndLeavesOutTheShortcutsWhenAsked) {
   const RemovedProducts removed({packages.olderCode, packages.newerCode});
   IsolatedFootprint footprint(TestDir());
   const DefaultFolder folder;
-  ASSERT_EQ(Msiexec("/i " + Quoted(packages.older) + " DESKTOPICON=0 PROGRAMGROUP=0"), 0);
+  ASSERT_EQ(Msiexec("/i " + QuotedPath(packages.older) + " DESKTOPICON=0 PROGRAMGROUP=0"), 0);
   EXPECT_EQ(ReadFileBytes(DefaultFolder::Path() + "Oxbarrow.exe"), ReadFileBytes(BuildDir() + "dist\\Oxbarrow.exe"));
   EXPECT_FALSE(FileExists("C:\\Program Files (x86)\\Ambergrove\\Oxbarrow\\Oxbarrow.exe")) << "the 32-bit Program Files";
   EXPECT_FALSE(FileExists(footprint.Folders().Desktop() + footprint::kDesktopLink));
@@ -192,12 +190,12 @@ TEST(MsiInstall, ANewerVersionKeepsTheUsersFilesInPlaceAndAnOlderOneIsRefused) {
   IsolatedFootprint footprint(TestDir());
   const DefaultFolder defaultFolder;
   const std::string dest = TestDir() + "Oxbarrow\\";
-  ASSERT_EQ(Msiexec("/i " + Quoted(packages.older) + " INSTALLDIR=" + Quoted(dest)), 0);
+  ASSERT_EQ(Msiexec("/i " + QuotedPath(packages.older) + " INSTALLDIR=" + QuotedPath(dest)), 0);
   WriteFileBytes(dest + "OXBARROW.INI", "the user's settings");           // a "0" file
   WriteFileBytes(dest + "doc\\English\\utilities.htm", "the user's page");  // a "1" file
 
   // No INSTALLDIR: the upgrade goes where the older version is.
-  ASSERT_EQ(Msiexec("/i " + Quoted(packages.newer), TestDir() + "upgrade.log"), 0)
+  ASSERT_EQ(Msiexec("/i " + QuotedPath(packages.newer), TestDir() + "upgrade.log"), 0)
       << ReadFileBytes(TestDir() + "upgrade.log");
   EXPECT_EQ(ReadFileBytes(dest + "OXBARROW.INI"), "the user's settings");
   for (const char* file : {"Oxbarrow.exe", "doc\\English\\contents.htm", "doc\\English\\utilities.htm"})
@@ -209,7 +207,7 @@ TEST(MsiInstall, ANewerVersionKeepsTheUsersFilesInPlaceAndAnOlderOneIsRefused) {
   EXPECT_EQ(ListedOxbarrow(), Lines{packages.newerCode + "|||Oxbarrow"});
 
   const std::map<std::string, std::string> upgraded = TreeContents(dest);
-  EXPECT_EQ(Msiexec("/i " + Quoted(packages.older)), kInstallFailure) << "an older version over a newer one";
+  EXPECT_EQ(Msiexec("/i " + QuotedPath(packages.older)), kInstallFailure) << "an older version over a newer one";
   ExpectSameTree(TreeContents(dest), upgraded);
   EXPECT_FALSE(ProductInstalled(packages.olderCode));
   EXPECT_EQ(RelatedProducts(packages.upgradeCode), std::vector<std::string>{packages.newerCode});
