@@ -105,20 +105,6 @@ bool HasNonAscii(std::string_view text) {
   return false;
 }
 
-// The path below the destination ("" for the destination itself), or false when the path
-// lies outside it.
-bool RelativeTo(const std::string& destination, const std::string& normal, std::string& relative) {
-  const std::string root = ExcludeTrailingBackslash(destination);
-  if (FoldCase(normal.substr(0, root.size())) != FoldCase(root)) return false;
-  if (normal.size() == root.size()) {
-    relative.clear();
-    return true;
-  }
-  if (normal[root.size()] != '\\') return false;
-  relative = normal.substr(root.size() + 1);
-  return true;
-}
-
 // The folder part of a relative path as shown in a group ("" for the top).
 std::string FolderOf(std::string_view path) { return ExcludeTrailingBackslash(ExtractFilePath(path)); }
 

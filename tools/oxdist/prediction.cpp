@@ -87,21 +87,12 @@ private:
 
   // What a copy opens in the distribution folder.
   bool FindSource(const std::string& source, const TreeItem*& item, VolumeFault& fault) const {
-    std::string normal;
-    const std::string root = ExcludeTrailingBackslash(kDistributionFolder);
-    if (!NormalPath(source, normal) || FoldCase(normal.substr(0, root.size())) != FoldCase(root) ||
-        (normal.size() > root.size() && normal[root.size()] != '\\')) {
+    std::string normal, relative;
+    if (!NormalPath(source, normal) || !RelativeTo(kDistributionFolder, normal, relative)) {
       fault.kind = VolumeFault::kOutsideDistribution;
       return false;
     }
-    const std::string relative = normal.size() > root.size() ? normal.substr(root.size() + 1) : std::string();
-    for (size_t start = 0; start < relative.size();) {
-      size_t end = relative.find('\\', start);
-      if (end == std::string::npos) end = relative.size();
-      if (!CheckName(std::string_view(relative).substr(start, end - start), end == relative.size(), fault))
-        return false;
-      start = end + 1;
-    }
+    if (!CheckNames(relative, 0, fault)) return false;
     item = relative.empty() ? nullptr : files_.Find(relative);
     if (relative.empty() || (item && item->folder)) {
       fault.kind = VolumeFault::kSourceIsFolder;

@@ -1,6 +1,7 @@
 #include "windows_volume.h"
 
 #include "code_page.h"
+#include "rtl/strings.h"
 
 namespace {
 
@@ -60,6 +61,9 @@ std::string DeviceNameOf(std::string_view name) {
   return std::string();
 }
 
+namespace {
+
+// One name, as Windows checks it; last: at the end of the path.
 bool CheckName(std::string_view name, bool last, VolumeFault& fault) {
   for (char c : name) {
     if (kBad.bad[static_cast<unsigned char>(c)]) {
@@ -82,6 +86,30 @@ bool CheckName(std::string_view name, bool last, VolumeFault& fault) {
   return true;
 }
 
+}  // namespace
+
+bool CheckNames(std::string_view path, size_t from, VolumeFault& fault) {
+  for (size_t start = from; start < path.size();) {
+    size_t end = path.find('\\', start);
+    if (end == std::string_view::npos) end = path.size();
+    if (!CheckName(path.substr(start, end - start), end == path.size(), fault)) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+bool RelativeTo(const std::string& folder, const std::string& normal, std::string& relative) {
+  const std::string root = ExcludeTrailingBackslash(folder);
+  if (FoldCase(normal.substr(0, root.size())) != FoldCase(root)) return false;
+  if (normal.size() == root.size()) {
+    relative.clear();
+    return true;
+  }
+  if (normal[root.size()] != '\\') return false;
+  relative = normal.substr(root.size() + 1);
+  return true;
+}
+
 bool WindowsVolume::Resolve(const std::string& raw, size_t limit, std::string& normal, std::string& key,
                             VolumeFault& fault) {
   // The ANSI call hands the text on as it is: its length counts before normalisation.
@@ -97,12 +125,7 @@ bool WindowsVolume::Resolve(const std::string& raw, size_t limit, std::string& n
     fault.path = raw;
     return false;
   }
-  for (size_t start = 3; start < normal.size();) {
-    size_t end = normal.find('\\', start);
-    if (end == std::string::npos) end = normal.size();
-    if (!CheckName(std::string_view(normal).substr(start, end - start), end == normal.size(), fault)) return false;
-    start = end + 1;
-  }
+  if (!CheckNames(normal, 3, fault)) return false;
   key = FoldCase(normal);
   return true;
 }

@@ -37,6 +37,10 @@ struct VolumeFault {
 // for a path that names no drive.
 bool NormalPath(std::string_view raw, std::string& normal);
 
+// The part of a normal path below a folder ("" for the folder itself; letter case aside),
+// or false when the path lies outside it.
+bool RelativeTo(const std::string& folder, const std::string& normal, std::string& relative);
+
 // The device Windows opens for a name ("CON" for "con", "NUL" for "nul.txt", "COM1" for
 // "Com1 .log"); empty when the name is an ordinary one.
 std::string DeviceNameOf(std::string_view name);
@@ -87,6 +91,6 @@ private:
   mutable std::string lastFolder_;               // the key of the folder FoldersAbove found last
 };
 
-// Checks one name as Windows does at the end of a path (bad characters, streams, devices);
-// false with the fault.
-bool CheckName(std::string_view name, bool last, VolumeFault& fault);
+// Checks the names of a path from the given index on, each as Windows does (bad characters,
+// streams, devices; the last one as the end of the path); false with the first fault.
+bool CheckNames(std::string_view path, size_t from, VolumeFault& fault);
