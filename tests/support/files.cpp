@@ -6,8 +6,11 @@
 
 #include <algorithm>
 
+#include "child_process.h"
+#include "rtl/file_utils.h"
 #include "rtl/scoped.h"
 #include "rtl/strings.h"
+#include "wait_until.h"
 
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
   const ScopedHandle file(
@@ -150,23 +153,9 @@ namespace {
 // Runs a Linux program (Wine runs one given to CreateProcess) and waits until done() says
 // it has had its effect: the handle may report the end before the program has run.
 template <typename Done>
-bool RunLinuxProgram(std::string commandLine, Done done) {
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION started = {};
-  if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started))
-    return false;
-  const ScopedHandle process(started.hProcess), thread(started.hThread);
-  for (int i = 0; i < 500; ++i) {
-    if (done()) return true;
-    Sleep(20);
-  }
-  return false;
-}
-
-bool IsReparsePoint(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+bool RunLinuxProgram(const std::string& commandLine, Done done) {
+  ChildProcess program;
+  return program.StartCommandLine(commandLine) && WaitUntil(done, 10000);
 }
 }  // namespace
 
@@ -178,13 +167,13 @@ bool MakeFolderLink(const std::string& link, const std::string& target) {
   const std::string unixParent = UnixPathOf(link.substr(0, slash));
   if (unixTarget.empty() || unixParent.empty())
     return CreateSymbolicLinkA(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY) != FALSE &&
-           IsReparsePoint(link);
+           IsLink(link);
   return RunLinuxProgram("Z:\\bin\\ln -s \"" + unixTarget + "\" \"" + unixParent + "/" + link.substr(slash + 1) + "\"",
-                         [&] { return IsReparsePoint(link); });
+                         [&] { return IsLink(link); });
 }
 
 void RemoveFolderLink(const std::string& link) {
-  if (!IsReparsePoint(link)) return;
+  if (!IsLink(link)) return;
   const std::string unixLink = UnixPathOf(link);
   if (unixLink.empty()) {
     RemoveDirectoryA(link.c_str());
