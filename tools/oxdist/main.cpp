@@ -24,7 +24,7 @@ constexpr char kUsage[] =
     "  oxdist check DIST_DIR [--strict] [--ca CERTS.pem] [--log]\n"
     "  oxdist sign DIST_DIR PFX --password-file FILE [--ca CERTS.pem]\n"
     "  oxdist msi DIST_DIR OUT.msi --version X.Y.Z [--sign PFX --password-file FILE [--ca CERTS.pem]]\n"
-    "  oxdist check PACKAGE.msi [--strict] [--ca CERTS.pem]\n"
+    "  oxdist check PACKAGE.msi [--strict] [--ca CERTS.pem] [--previous OLD.msi]\n"
     "  oxdist --help, oxdist COMMAND --help: this text\n"
     "check --log prints the log SETUP.EXE will write when it installs the distribution afresh\n"
     "exit status: 0 no error (with --strict: no warning either), 1 warnings under --strict, 2 errors\n";
@@ -33,7 +33,7 @@ constexpr int kUsageStatus = 2;
 // The options each command takes; any other is an error.
 const std::map<std::string_view, std::vector<std::string_view>> kCommandOptions = {
     {"make", {"--user-owned", "--setup", "--sign", "--password-file", "--ca", "--strict"}},
-    {"check", {"--strict", "--ca", "--log"}},
+    {"check", {"--strict", "--ca", "--log", "--previous"}},
     {"sign", {"--password-file", "--ca", "--strict"}},
     {"msi", {"--version", "--sign", "--password-file", "--ca", "--strict"}},
 };
@@ -76,7 +76,7 @@ struct Arguments {
   std::vector<std::string> positional;
   std::vector<std::string> given;  // the options, in order
   std::vector<std::string> userOwned;
-  std::string setup, pkcs12, passwordFile, caFile, version;
+  std::string setup, pkcs12, passwordFile, caFile, version, previous;
   bool strict = false;
   bool log = false;
 };
@@ -109,6 +109,8 @@ bool Parse(const std::vector<std::string>& args, Arguments& arguments, std::stri
       ok = value(arguments.caFile);
     } else if (argument == "--version") {
       ok = value(arguments.version);
+    } else if (argument == "--previous") {
+      ok = value(arguments.previous);
     } else if (argument.size() > 1 && argument[0] == '-') {
       problem = "unknown option " + std::string(argument);
       return false;
@@ -146,7 +148,10 @@ int Run(const std::vector<std::string>& args) {
 
   if (command == "check") {
     if (folders.size() != 1) return Usage("check takes one distribution folder or package");
-    if (IsPackageFile(folders[0])) return Finish(CheckPackage(folders[0], arguments.caFile), arguments.strict);
+    if (IsPackageFile(folders[0]))
+      return Finish(CheckPackage(folders[0], PackageCheckOptions{arguments.caFile, PathFromUtf8(arguments.previous)}),
+                    arguments.strict);
+    if (!arguments.previous.empty()) return Usage("--previous goes with a package");
     if (arguments.log)
       for (const std::string& line : PredictedLog(folders[0])) std::cout << line << "\n";
     return Finish(CheckDistribution(folders[0], CheckOptions{arguments.caFile}), arguments.strict);

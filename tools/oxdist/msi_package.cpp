@@ -1,17 +1,15 @@
 #include "msi_package.h"
 
-#include <cerrno>
-#include <chrono>
-#include <cstdlib>
-#include <fstream>
 #include <system_error>
 #include <vector>
 
 #include "check.h"
 #include "code_page.h"
-#include "external_tool.h"
 #include "footprint.h"
+#include "msi_cabinet.h"
+#include "msi_database.h"
 #include "msi_tables.h"
+#include "msi_validation.h"
 #include "name_uuid.h"
 #include "package_layout.h"
 #include "product_tree.h"
@@ -21,45 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every time in the package (the summary's, the cabinet's file times), in UTC: not the build's
-// moment, so the same inputs give the same bytes.
-constexpr char kPackageTime[] = "2000/01/01 00:00:00";
-fs::file_time_type PackageFileTime() {
-  using namespace std::chrono;
-  const sys_seconds moment = sys_days{year{2000} / January / 1};
-  return time_point_cast<fs::file_time_type::duration>(file_clock::from_sys(moment));
-}
-
 constexpr unsigned char kCompoundFileMagic[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-
-// The tools' output, one line per line of theirs, blank lines dropped.
-std::string ToolWords(const std::string& output) {
-  std::string words;
-  size_t start = 0;
-  while (start < output.size()) {
-    size_t end = output.find('\n', start);
-    if (end == std::string::npos) end = output.size();
-    std::string line = output.substr(start, end - start);
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-    if (!line.empty()) words += (words.empty() ? "" : "; ") + line;
-    start = end + 1;
-  }
-  return words;
-}
-
-bool Run(const std::vector<std::string>& arguments, std::string& output, std::string& error) {
-  const ToolRun run = RunTool(arguments);
-  output = run.output;
-  if (!run.found) {
-    error = arguments[0] + " not found: install msitools (Debian packages wixl and msitools)";
-    return false;
-  }
-  if (run.status != 0 || (arguments[0] != "msiinfo" && !ToolWords(run.output).empty())) {
-    error = arguments[0] + " failed: " + ToolWords(run.output);
-    return false;
-  }
-  return true;
-}
+// Windows Installer opens no package of 2 GB or more.
+constexpr uint64_t kLargestPackage = uint64_t{2} << 30;
 
 // The file of that name (any letter case) in the folder itself; empty when there is none.
 fs::path TopLevelFile(const fs::path& folder, const char* name) {
@@ -73,72 +35,6 @@ fs::path TopLevelFile(const fs::path& folder, const char* name) {
   return fs::path();
 }
 
-// Copies a file into the package's sources with the package's time, adding its bytes to the
-// digest of the inputs.
-bool Stage(const fs::path& from, const fs::path& to, Sha1& inputs, std::string& error) {
-  std::ifstream in(from, std::ios::binary);
-  std::ofstream out(to, std::ios::binary);
-  if (!in || !out) {
-    error = "cannot copy " + Utf8Of(from) + " into " + Utf8Of(to);
-    return false;
-  }
-  std::vector<char> buffer(1 << 16);
-  while (in) {
-    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    const std::string_view chunk(buffer.data(), static_cast<size_t>(in.gcount()));
-    inputs.Add(chunk);
-    out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-  }
-  out.close();
-  std::error_code timeError;
-  if (in.bad() || !out) {
-    error = "cannot copy " + Utf8Of(from) + ": " + std::generic_category().message(errno);
-    return false;
-  }
-  fs::last_write_time(to, PackageFileTime(), timeError);
-  if (timeError) {
-    error = "cannot set the time of " + Utf8Of(to) + ": " + timeError.message();
-    return false;
-  }
-  return true;
-}
-
-bool ExportTable(const fs::path& package, const std::string& name, MsiTable& table, std::string& error) {
-  std::string output;
-  if (!Run({"msiinfo", "export", Utf8Of(package), name}, output, error)) return false;
-  if (!MsiTable::Parse(output, table) || table.name != name) {
-    error = "msiinfo gave no " + name + " table: " + ToolWords(output);
-    return false;
-  }
-  return true;
-}
-
-bool ImportTables(const fs::path& package, const fs::path& work, const std::vector<MsiTable>& tables, Sha1& inputs,
-                  std::string& error) {
-  std::vector<std::string> arguments = {"msibuild", Utf8Of(package)};
-  for (const MsiTable& table : tables) {
-    const fs::path file = work / (table.name + ".idt");
-    const std::string text = table.Text();
-    inputs.Add(text);
-    if (!WriteWhole(file, text)) {
-      error = "cannot write " + Utf8Of(file);
-      return false;
-    }
-    arguments.insert(arguments.end(), {"-i", Utf8Of(file)});
-  }
-  std::string output;
-  return Run(arguments, output, error);
-}
-
-// wixl writes the cabinet's file times in local time.
-void UseUtc() {
-#ifdef _WIN32
-  _putenv("TZ=UTC");
-#else
-  setenv("TZ", "UTC", 1);
-#endif
-}
-
 class PackageBuild {
 public:
   PackageBuild(const fs::path& dist, const fs::path& package, const PackageOptions& options)
@@ -150,42 +46,84 @@ public:
 
   // False with the reason when the package could not be made; the package file is then as
   // it was.
-  bool Make(const PackageLayout& layout, std::string& error) {
+  bool Make(const PackageLayout& layout, std::string& productCode, std::string& error) {
     std::error_code fsError;
     fs::remove_all(work_, fsError);
-    fs::create_directories(work_ / "files", fsError);
+    fs::create_directories(work_, fsError);
     if (fsError) {
       error = "cannot make the folder " + Utf8Of(work_) + ": " + fsError.message();
       return false;
     }
-    Sha1 inputs;
-    inputs.Add(options_.version + '\n');
-    for (size_t i = 0; i < layout.files.size(); ++i)
-      if (!Stage(PathOfName(dist_, layout.files[i].path), work_ / "files" / std::to_string(i), inputs, error))
+    // What the tables say of each file, and the cabinets they go into.
+    PackageContents contents;
+    std::vector<std::vector<CabinetFile>> cabinets(1);
+    uint64_t cabinetBytes = 0, allBytes = 0;
+    for (const PackageFile& file : layout.files) {
+      const fs::path source = PathOfName(dist_, file.path);
+      contents.files.emplace_back();
+      if (!ReadFileFacts(source, contents.files.back())) {
+        error = "cannot read " + Utf8Of(source);
         return false;
-    if (!Stage(TopLevelFile(dist_, footprint::kSetupExeName), work_ / "files" / "setup", inputs, error)) return false;
-
-    const PackageIdentity identity{options_.version, ProductCodeOf(options_.version)};
-    const std::string source = WixSourceOf(layout, identity);
-    inputs.Add(source);
-    const fs::path built = work_ / "package.msi";
-    if (!WriteWhole(work_ / "package.wxs", source)) {
-      error = "cannot write " + Utf8Of(work_ / "package.wxs");
+      }
+      const uint64_t size = contents.files.back().size;
+      if (cabinets.back().size() == kCabinetFileLimit || (cabinetBytes + size > kCabinetByteLimit && cabinetBytes > 0)) {
+        contents.cabinetEnds.push_back(contents.files.size() - 1);
+        cabinets.emplace_back();
+        cabinetBytes = 0;
+      }
+      cabinets.back().push_back(CabinetFile{FileKeyOf(file), source, size});
+      cabinetBytes += size;
+      allBytes += size;
+    }
+    contents.cabinetEnds.push_back(contents.files.size());
+    if (allBytes >= kLargestPackage) {
+      error = "the files come to " + std::to_string(allBytes >> 20) +
+              " MB: Windows Installer opens no package of 2 GB or more";
       return false;
     }
-    if (!BuildWithWixl(work_ / "package.wxs", built, error)) return false;
+    std::string setupBytes;
+    if (!ReadWhole(TopLevelFile(dist_, footprint::kSetupExeName), setupBytes)) {
+      error = "cannot read SETUP.EXE";
+      return false;
+    }
 
-    std::vector<MsiTable> tables(ExportedTables().size());
-    for (size_t i = 0; i < tables.size(); ++i)
-      if (!ExportTable(built, ExportedTables()[i], tables[i], error)) return false;
-    if (!PatchedTables(layout, identity, tables, error) || !ImportTables(built, work_, tables, inputs, error))
+    // The codes follow from everything that goes into the package.
+    std::vector<MsiTable> tables = PackageTables(layout, contents, options_.version);
+    Sha1 inputs;
+    for (const MsiTable& table : tables) inputs.Add(table.Text());
+    for (const FileFacts& facts : contents.files)
+      inputs.Add(std::string_view(reinterpret_cast<const char*>(facts.digest.data()), facts.digest.size()));
+    inputs.Add(setupBytes);
+    const std::string digest = HexOf(inputs.Digest());
+    productCode = ProductCodeOf(digest);
+    SetProductCode(tables, productCode);
+
+    MsiDatabase database;
+    database.tables = std::move(tables);
+    database.summary = PackageSummary(PackageCodeOf(digest));
+    for (size_t i = 0; i < cabinets.size(); ++i) {
+      CompoundStream stream;
+      const std::string name = CabinetStreamName(i);
+      stream.name = std::u16string(name.begin(), name.end());
+      stream.file = work_ / name;
+      if (!WriteCabinet(stream.file, cabinets[i], error)) return false;
+      stream.fileSize = fs::file_size(stream.file, fsError);
+      if (fsError) {
+        error = "cannot read " + Utf8Of(stream.file);
+        return false;
+      }
+      database.streams.push_back(std::move(stream));
+    }
+    CompoundStream icon;
+    icon.name = std::u16string(kIconStream, kIconStream + sizeof kIconStream - 1);
+    icon.bytes = std::move(setupBytes);
+    database.streams.push_back(std::move(icon));
+    const fs::path built = work_ / "package.msi";
+    if (!WriteMsiDatabase(built, database, error)) return false;
+    if (fs::file_size(built, fsError) >= kLargestPackage) {
+      error = "the package comes to 2 GB or more, which Windows Installer does not open";
       return false;
-    MsiTable summary;
-    if (!ExportTable(built, "_SummaryInformation", summary, error) ||
-        !FixSummary(summary, PackageCodeOf(HexOf(inputs.Digest())), kPackageTime, error))
-      return false;
-    Sha1 unused;
-    if (!ImportTables(built, work_, {summary}, unused, error)) return false;
+    }
 
     if (!options_.pkcs12.empty() && !SignProgram(built, options_.pkcs12, options_.passwordFile, error)) {
       error = "not signed: " + error;
@@ -220,7 +158,8 @@ bool HasSignatureStream(const std::string& bytes) {
   return false;
 }
 
-void CheckPackageInto(const fs::path& package, const std::string& shown, const std::string& caFile, Report& report) {
+void CheckPackageInto(const fs::path& package, const std::string& shown, const PackageCheckOptions& options,
+                      Report& report) {
   std::string bytes;
   if (!ReadWhole(package, bytes)) {
     report.Error(shown, 0, "cannot read the package");
@@ -231,7 +170,9 @@ void CheckPackageInto(const fs::path& package, const std::string& shown, const s
     report.Error(shown, 0, "not a Windows Installer package");
     return;
   }
-  if (HasSignatureStream(bytes)) ReportSignature(package, shown, caFile, report);
+  if (HasSignatureStream(bytes)) ReportSignature(package, shown, options.caFile, report);
+  bytes.clear();
+  ValidatePackage(package, shown, options.previous, report);
 }
 
 }  // namespace
@@ -252,18 +193,10 @@ std::string VersionFault(const std::string& version) {
   if (fields.size() != 3) return kRule;
   for (size_t i = 0; i < 3; ++i) {
     if (fields[i].empty() || fields[i].size() > 5 || std::stol(fields[i]) > limits[i]) return kRule;
-    // "01.2.3" would be another product code for the version Windows Installer reads as 1.2.3.
+    // "01.2.3" would be another version text for the version Windows Installer reads as 1.2.3.
     if (fields[i].size() > 1 && fields[i][0] == '0') return "no leading zeros: " + std::string(kRule);
   }
   return std::string();
-}
-
-bool BuildWithWixl(const fs::path& source, const fs::path& package, std::string& error) {
-  std::string output;
-  if (Run({"wixl", "-a", "x86", "-o", Utf8Of(package), Utf8Of(source)}, output, error)) return true;
-  // It drops what it does not know with only a warning: that would be a package without it.
-  if (error.rfind("wixl failed", 0) == 0) error = "wixl warns or fails (every warning of it is an error here): " + ToolWords(output);
-  return false;
 }
 
 Report MakePackage(const fs::path& dist, const fs::path& package, const PackageOptions& options) {
@@ -284,16 +217,15 @@ Report MakePackage(const fs::path& dist, const fs::path& package, const PackageO
     return report;
   }
   const PackageLayout layout = LayoutOfManifest(manifest);
-  UseUtc();
-  std::string error;
-  if (!PackageBuild(dist, package, options).Make(layout, error)) {
+  std::string error, productCode;
+  if (!PackageBuild(dist, package, options).Make(layout, productCode, error)) {
     report.Error(shown, 0, "not made: " + error);
     return report;
   }
   report.Note(shown, 0,
               std::string(footprint::kProductName) + " " + options.version + ", " + std::to_string(layout.files.size()) +
-                  (layout.files.size() == 1 ? " file" : " files") + ", product code " + ProductCodeOf(options.version));
-  CheckPackageInto(package, shown, options.caFile, report);
+                  (layout.files.size() == 1 ? " file" : " files") + ", product code " + productCode);
+  CheckPackageInto(package, shown, PackageCheckOptions{options.caFile, {}}, report);
   return report;
 }
 
@@ -302,8 +234,8 @@ bool IsPackageFile(const fs::path& path) {
   return fs::is_regular_file(path, error);
 }
 
-Report CheckPackage(const fs::path& package, const std::string& caFile) {
+Report CheckPackage(const fs::path& package, const PackageCheckOptions& options) {
   Report report;
-  CheckPackageInto(package, Utf8Of(package), caFile, report);
+  CheckPackageInto(package, Utf8Of(package), options, report);
   return report;
 }

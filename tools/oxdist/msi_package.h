@@ -1,6 +1,6 @@
 // msi: a Windows Installer package of a distribution, for deployment to many machines
-// (Group Policy, Intune, Configuration Manager), built with msitools from what SETUP.EXE
-// and UnInstal.exe would do with the same distribution.
+// (Group Policy, Intune, Configuration Manager), written by the kit itself from what
+// SETUP.EXE and UnInstal.exe would do with the same distribution.
 #pragma once
 #include <filesystem>
 #include <string>
@@ -22,10 +22,12 @@ std::string VersionFault(const std::string& version);
 Report MakePackage(const std::filesystem::path& dist, const std::filesystem::path& package,
                    const PackageOptions& options);
 
-// check of a package file: an installer database, its signature verified as SETUP.EXE's is.
-bool IsPackageFile(const std::filesystem::path& path);
-Report CheckPackage(const std::filesystem::path& package, const std::string& caFile);
+struct PackageCheckOptions {
+  std::string caFile;               // certificates to trust for the signer
+  std::filesystem::path previous;   // the version it upgrades, for the component rules; may be empty
+};
 
-// wixl on a WiX source; false with wixl's words when it fails or warns at all (it drops
-// what it does not know with only a warning).
-bool BuildWithWixl(const std::filesystem::path& source, const std::filesystem::path& package, std::string& error);
+// check of a package file: an installer database, judged by the validation rules a
+// packaging pipeline runs (ICE), its signature verified as SETUP.EXE's is.
+bool IsPackageFile(const std::filesystem::path& path);
+Report CheckPackage(const std::filesystem::path& package, const PackageCheckOptions& options);

@@ -1,12 +1,12 @@
 #include "msi_tables.h"
 
-#include <algorithm>
 #include <map>
-#include <sstream>
+#include <set>
 #include <unordered_map>
 
 #include "code_page.h"
 #include "footprint.h"
+#include "msi_short_names.h"
 #include "name_uuid.h"
 #include "product_tree.h"
 
@@ -19,30 +19,38 @@ constexpr char kCodeNamespace[] = "EC48998D-E860-404C-9DA2-18042C7FF1AC";
 
 // Names of the package's own rows.
 constexpr char kProductFolder[] = "INSTALLDIR";
-constexpr char kProgramGroupFolder[] = "PROGRAMGROUPFOLDER";
+constexpr char kPublisherFolder[] = "PublisherFolder";
+// Not all capitals: a shortcut's folder named like a public property breaks ICE90.
+constexpr char kProgramGroupFolder[] = "ProgramGroupFolder";
 constexpr char kRemovalComponent[] = "ProductFolder";
 constexpr char kDesktopComponent[] = "DesktopIcon";
 constexpr char kGroupComponent[] = "ProgramGroup";
 constexpr char kDesktopProperty[] = "DESKTOPICON";
 constexpr char kGroupProperty[] = "PROGRAMGROUP";
 constexpr char kSetupEntryProperty[] = "SETUPEXEENTRY";
-constexpr char kSetupEntry64Property[] = "SETUPEXEENTRY64";
+constexpr char kSetupEntrySearch[] = "SetupExeEntry";
 constexpr char kOlderFolderProperty[] = "OLDERINSTALLDIR";
 constexpr char kOlderFolderSearch[] = "OlderInstallation";
-constexpr char kIconName[] = "SetupIcon.exe";
-constexpr char kOlderFound[] = "WIX_UPGRADE_DETECTED";
-constexpr char kNewerFound[] = "WIX_DOWNGRADE_DETECTED";
+constexpr char kOlderFound[] = "OLDERVERSIONFOUND";
+constexpr char kNewerFound[] = "NEWERVERSIONFOUND";
+constexpr char kFeature[] = "Product";
+constexpr char kFolderKeptProperty[] = "UpgradeStaysInFolder";
+// The shortcuts' components are kept by a value of the installing user's (ICE38, ICE43).
+constexpr char kShortcutKeyPathKey[] = "Software\\Ambergrove\\Oxbarrow";
 
-// The value of SETUP.EXE's uninstall entry the package looks for.
-constexpr char kSetupEntryValue[] = "UninstallString";
-
+constexpr int kRegistryKeyPath = 4;
 constexpr int kNeverOverwrite = 128;
 constexpr int kPermanent = 16;
+constexpr int kVital = 512;
 constexpr int kRemoveOnUninstall = 2;
 constexpr int kOnlyDetect = 2;
 constexpr int kMigrateFeatures = 1;
+constexpr int kMaxInclusive = 512;
 constexpr int kSetProperty = 51;
-constexpr int kDirectoryKeyPath = 0;
+constexpr int kDirectoryLocator = 0;
+constexpr int kRawRegistryValue = 2;
+constexpr int kCurrentUser = 1;
+constexpr int kLocalMachine = 2;
 
 std::string Code(const std::string& name) { return NameUuid(kCodeNamespace, name); }
 
@@ -59,29 +67,6 @@ std::string FileComponentCode(const std::string& path) { return Code("file\n" + 
 std::string FolderComponentCode(const std::string& path) { return Code("folder\n" + FoldCase(path)); }
 std::string RemovalComponentCode() { return Code("product folder"); }
 
-std::string WithoutBraces(const std::string& code) { return code.substr(1, code.size() - 2); }
-
-std::string Xml(std::string_view utf8) {
-  std::string escaped;
-  for (char c : utf8) {
-    switch (c) {
-      case '&': escaped += "&amp;"; break;
-      case '<': escaped += "&lt;"; break;
-      case '>': escaped += "&gt;"; break;
-      case '"': escaped += "&quot;"; break;
-      case '\'': escaped += "&apos;"; break;
-      default: escaped += c;
-    }
-  }
-  return escaped;
-}
-
-std::string XmlOfAnsi(std::string_view ansi) {
-  std::string utf8;
-  AnsiToUtf8(ansi, utf8);
-  return Xml(utf8);
-}
-
 // The parts of SETUP.EXE's default destination below Program Files: "Ambergrove", "Oxbarrow".
 std::vector<std::string> DestinationBelowProgramFiles() {
   std::vector<std::string> parts = PathParts(footprint::kDefaultDestination);
@@ -95,354 +80,434 @@ std::string LinkName(std::string_view link) {
   return name.substr(0, name.size() - 4);
 }
 
-class SourceWriter {
+std::string Filename(const std::string& name) { return FilenameValues({name})[0]; }
+
+bool HasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
+
+using Columns = std::vector<std::pair<std::string, std::string>>;
+
+MsiTable Sequence(const std::string& name) {
+  return EmptyTable(name, {{"Action", "s72"}, {"Condition", "S255"}, {"Sequence", "I2"}}, {"Action"});
+}
+
+class TableWriter {
 public:
-  SourceWriter(const PackageLayout& layout, const PackageIdentity& identity) : layout_(layout), identity_(identity) {
+  TableWriter(const PackageLayout& layout, const PackageContents& contents, const std::string& version)
+      : layout_(layout), contents_(contents), version_(version) {
     for (size_t i = 1; i < layout.folders.size(); ++i) children_[layout.folders[i].parent].push_back(i);
     for (size_t i = 0; i < layout.files.size(); ++i) files_[layout.files[i].folder].push_back(i);
+    NameFolders();
   }
 
-  std::string Text() {
-    using namespace footprint;
-    const std::string version = Xml(identity_.version);
-    out_ << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-         << "<Wix xmlns=\"http://schemas.microsoft.com/wix/2006/wi\">\n"
-         << "  <Product Id=\"" << WithoutBraces(identity_.productCode) << "\" Name=\"" << kProductName
-         << "\" Language=\"1033\" Codepage=\"1252\" Version=\"" << version << "\" Manufacturer=\"" << kPublisher
-         << "\" UpgradeCode=\"" << WithoutBraces(kUpgradeCode) << "\">\n"
-         << "    <Package InstallerVersion=\"200\" Compressed=\"yes\" InstallScope=\"perMachine\"/>\n"
-         << "    <Media Id=\"1\" Cabinet=\"product.cab\" EmbedCab=\"yes\"/>\n"
-         << "    <Property Id=\"ARPNOMODIFY\" Value=\"1\"/>\n"
-         << "    <Property Id=\"ARPNOREPAIR\" Value=\"1\"/>\n"
-         // Like SETUP.EXE's copy, every "1" file is written whatever the file there (a user's
-         // change, an equal or newer version); "0" files are kept by their components' rule.
-         << "    <Property Id=\"REINSTALLMODE\" Value=\"amus\"/>\n"
-         << "    <Property Id=\"" << kDesktopProperty << "\" Value=\"1\"/>\n"
-         << "    <Property Id=\"" << kGroupProperty << "\" Value=\"1\"/>\n";
-    SetupEntrySearch(kSetupEntryProperty, "");
-    SetupEntrySearch(kSetupEntry64Property, " Win64=\"yes\"");
-    out_ << "    <Condition Message=\"Oxbarrow is installed on this machine by its SETUP.EXE. Remove that installation "
-            "first (Oxbarrow in the list of programs, or UnInstal.exe in its folder), then install this package.\">"
-         << "Installed OR NOT (" << kSetupEntryProperty << " OR " << kSetupEntry64Property << ")</Condition>\n"
-         << "    <MajorUpgrade DowngradeErrorMessage=\"A newer version of Oxbarrow is installed on this machine. This "
-            "package (version "
-         << version << ") installs nothing over it: remove the newer version first to go back to this one.\"/>\n"
-         << "    <Icon Id=\"" << kIconName << "\" SourceFile=\"files/setup\"/>\n"
-         << "    <Directory Id=\"TARGETDIR\" Name=\"SourceDir\">\n"
-         << "      <Directory Id=\"ProgramFilesFolder\">\n";
-    const std::vector<std::string> below = DestinationBelowProgramFiles();
-    out_ << "        <Directory Id=\"PublisherFolder\" Name=\"" << Xml(below[0]) << "\">\n"
-         << "          <Directory Id=\"" << kProductFolder << "\" Name=\"" << Xml(below[1]) << "\">\n";
-    ProductFolderContent("            ");
-    out_ << "          </Directory>\n"
-         << "        </Directory>\n"
-         << "      </Directory>\n"
-         << "      <Directory Id=\"DesktopFolder\"/>\n"
-         << "      <Directory Id=\"ProgramMenuFolder\">\n"
-         << "        <Directory Id=\"" << kProgramGroupFolder << "\" Name=\"" << Xml(kProgramGroup) << "\"/>\n"
-         << "      </Directory>\n"
-         << "    </Directory>\n"
-         << "    <Feature Id=\"Product\" Title=\"" << kProductName << "\" Level=\"1\">\n";
-    for (const std::string& component : components_) out_ << "      <ComponentRef Id=\"" << component << "\"/>\n";
-    out_ << "    </Feature>\n"
-         << "  </Product>\n"
-         << "</Wix>\n";
-    return out_.str();
+  std::vector<MsiTable> Tables() {
+    std::vector<MsiTable> tables;
+    tables.push_back(Properties());
+    tables.push_back(Directories());
+    Components(tables);
+    tables.push_back(Files());
+    tables.push_back(Hashes());
+    tables.push_back(Media());
+    tables.push_back(Features());
+    tables.push_back(Removals());
+    tables.push_back(Shortcuts());
+    tables.push_back(Registry());
+    tables.push_back(Icons());
+    tables.push_back(Upgrades());
+    tables.push_back(LaunchConditions());
+    Searches(tables);
+    tables.push_back(CustomActions());
+    tables.push_back(ActionTexts());
+    Sequences(tables);
+    return tables;
   }
 
 private:
-  void SetupEntrySearch(const char* property, const char* view) {
-    out_ << "    <Property Id=\"" << property << "\">\n"
-         << "      <RegistrySearch Id=\"" << property << "\" Root=\"HKLM\" Key=\"" << Xml(footprint::kUninstallKey + 1)
-         << "\" Name=\"" << kSetupEntryValue << "\" Type=\"raw\"" << view << "/>\n"
-         << "    </Property>\n";
+  // The Filename value of every name in the package's folders: files, folders and the
+  // names removal rows give, each folder's names together.
+  void NameFolders() {
+    std::map<std::string, std::vector<std::string>> names;  // by folder path (folded), first spellings
+    std::map<std::string, std::set<std::string>> seen;
+    auto add = [&](const std::string& folder, const std::string& name) {
+      if (!HasWildcard(name) && !name.empty() && seen[FoldCase(folder)].insert(FoldCase(name)).second)
+        names[FoldCase(folder)].push_back(name);
+    };
+    for (size_t i = 1; i < layout_.folders.size(); ++i) add(layout_.folders[i].parent, layout_.folders[i].name);
+    for (const PackageFile& file : layout_.files) add(file.folder, file.name);
+    for (const RemovalRow& row : layout_.removals) add(row.folder, row.name);
+    for (const auto& [folder, list] : names) {
+      const std::vector<std::string> values = FilenameValues(list);
+      for (size_t i = 0; i < list.size(); ++i) filenames_[folder + "\n" + FoldCase(list[i])] = values[i];
+    }
+  }
+  std::string FilenameIn(const std::string& folder, const std::string& name) const {
+    const auto found = filenames_.find(FoldCase(folder) + "\n" + FoldCase(name));
+    return found == filenames_.end() ? name : found->second;
   }
 
-  void Component(const std::string& indent, const std::string& id, const std::string& code) {
-    components_.push_back(id);
-    out_ << indent << "<Component Id=\"" << id << "\" Guid=\"" << WithoutBraces(code) << "\">\n";
-  }
-
-  // The product folder's own components (its removal rows hang on one that is always
-  // there), the shortcuts, then the folder tree.
-  void ProductFolderContent(const std::string& indent) {
+  MsiTable Properties() const {
     using namespace footprint;
-    Component(indent, kRemovalComponent, RemovalComponentCode());
-    out_ << indent << "  <CreateFolder/>\n" << indent << "</Component>\n";
-    const std::string product = std::string("[") + kProductFolder + "]";
-    Component(indent, kDesktopComponent, Code("desktop icon"));
-    Shortcut(indent + "  ", "DesktopIcon", "DesktopFolder", LinkName(kDesktopLink), kDesktopLinkDescription,
-             product + kProductExe, "", "");
-    out_ << indent << "</Component>\n";
-    Component(indent, kGroupComponent, Code("program group"));
-    Shortcut(indent + "  ", "GroupProduct", kProgramGroupFolder, LinkName(kGroupProductLink),
-             kGroupProductDescription, product + kProductExe, "", "");
-    Shortcut(indent + "  ", "GroupHelp", kProgramGroupFolder, LinkName(kGroupHelpLink), kGroupHelpDescription,
-             product + kHelpPage, "", "");
-    // The group's uninstall link removes the package, showing the icon of SETUP.EXE's uninstaller.
-    Shortcut(indent + "  ", "GroupUninstall", kProgramGroupFolder, LinkName(kGroupUninstallLink),
-             kGroupUninstallDescription, "[SystemFolder]msiexec.exe", "/x [ProductCode]", kIconName);
-    out_ << indent << "</Component>\n";
-    FolderContent(0, indent);
+    MsiTable table = EmptyTable("Property", {{"Property", "s72"}, {"Value", "l0"}}, {"Property"});
+    table.rows = {
+        {"ALLUSERS", "1"},
+        {"ARPNOMODIFY", "1"},
+        {"ARPNOREPAIR", "1"},
+        // The icon inventory tools and the list of programs show.
+        {"ARPPRODUCTICON", kIconName},
+        {kDesktopProperty, "1"},
+        {kGroupProperty, "1"},
+        {"Manufacturer", kPublisher},
+        {"ProductCode", ""},
+        {"ProductLanguage", "1033"},
+        {"ProductName", kProductName},
+        {"ProductVersion", version_},
+        {"UpgradeCode", kUpgradeCode},
+        // Public properties the server side of a per-machine installation takes over.
+        {"SecureCustomProperties", std::string(kOlderFound) + ";" + kNewerFound + ";" + kProductFolder + ";" +
+                                       kDesktopProperty + ";" + kGroupProperty + ";" + kOlderFolderProperty},
+    };
+    return table;
   }
 
-  void Shortcut(const std::string& indent, const char* id, const char* folder, const std::string& name,
-                const char* description, const std::string& target, const char* arguments, const char* icon) {
-    out_ << indent << "<Shortcut Id=\"" << id << "\" Directory=\"" << folder << "\" Name=\"" << Xml(name)
-         << "\" Description=\"" << Xml(description) << "\" Target=\"" << XmlOfAnsi(target) << "\" WorkingDirectory=\""
-         << kProductFolder << "\"";
-    if (*arguments) out_ << " Arguments=\"" << Xml(arguments) << "\"";
-    if (*icon) out_ << " Icon=\"" << icon << "\"";
-    out_ << "/>\n";
-  }
-
-  void FolderContent(size_t index, const std::string& indent) {
-    const PackageFolder& folder = layout_.folders[index];
-    if (index > 0 && folder.created) {
-      Component(indent, FolderComponentId(folder.path), FolderComponentCode(folder.path));
-      out_ << indent << "  <CreateFolder/>\n" << indent << "</Component>\n";
+  MsiTable Directories() const {
+    MsiTable table = EmptyTable("Directory", {{"Directory", "s72"}, {"Directory_Parent", "S72"}, {"DefaultDir", "l255"}},
+                                {"Directory"});
+    const std::vector<std::string> below = DestinationBelowProgramFiles();
+    table.rows = {{"TARGETDIR", "", "SourceDir"},
+                  {"ProgramFilesFolder", "TARGETDIR", "."},
+                  {kPublisherFolder, "ProgramFilesFolder", Filename(below[0])},
+                  {kProductFolder, kPublisherFolder, Filename(below[1])},
+                  {"DesktopFolder", "TARGETDIR", "."},
+                  {"ProgramMenuFolder", "TARGETDIR", "."},
+                  {kProgramGroupFolder, "ProgramMenuFolder", Filename(footprint::kProgramGroup)}};
+    for (size_t i = 1; i < layout_.folders.size(); ++i) {
+      const PackageFolder& folder = layout_.folders[i];
+      table.rows.push_back({DirectoryId(folder.path), DirectoryId(folder.parent), FilenameIn(folder.parent, folder.name)});
     }
-    for (size_t i : files_[folder.path]) {
+    return table;
+  }
+
+  void Components(std::vector<MsiTable>& tables) {
+    MsiTable components =
+        EmptyTable("Component",
+                   {{"Component", "s72"}, {"ComponentId", "S38"}, {"Directory_", "s72"}, {"Attributes", "i2"},
+                    {"Condition", "S255"}, {"KeyPath", "S72"}},
+                   {"Component"});
+    MsiTable folders = EmptyTable("CreateFolder", {{"Directory_", "s72"}, {"Component_", "s72"}}, {"Directory_", "Component_"});
+    MsiTable features =
+        EmptyTable("FeatureComponents", {{"Feature_", "s38"}, {"Component_", "s72"}}, {"Feature_", "Component_"});
+    auto add = [&](const std::string& id, const std::string& code, const std::string& folder, int attributes,
+                   const std::string& condition, const std::string& keyPath) {
+      components.rows.push_back({id, code, folder, std::to_string(attributes), condition, keyPath});
+      features.rows.push_back({kFeature, id});
+    };
+    // The product folder's own component: every version has it, and its removal rows.
+    add(kRemovalComponent, RemovalComponentCode(), kProductFolder, 0, "", "");
+    folders.rows.push_back({kProductFolder, kRemovalComponent});
+    add(kDesktopComponent, Code("desktop icon"), "DesktopFolder", kRegistryKeyPath,
+        std::string(kDesktopProperty) + " <> \"0\"", kDesktopComponent);
+    add(kGroupComponent, Code("program group"), kProgramGroupFolder, kRegistryKeyPath,
+        std::string(kGroupProperty) + " <> \"0\"", kGroupComponent);
+    for (size_t i = 1; i < layout_.folders.size(); ++i) {
+      const PackageFolder& folder = layout_.folders[i];
+      if (!folder.created) continue;
+      add(FolderComponentId(folder.path), FolderComponentCode(folder.path), DirectoryId(folder.path),
+          folder.permanent ? kPermanent : 0, "", "");
+      folders.rows.push_back({DirectoryId(folder.path), FolderComponentId(folder.path)});
+    }
+    // A user-owned file is never removed by the installer (an upgrade that no longer lists it
+    // would take it with the older version's component); the uninstaller's lists remove it
+    // at the end, through the product folder's removal rows.
+    for (const PackageFile& file : layout_.files)
+      add(FileComponentId(file.path), FileComponentCode(file.path), DirectoryId(file.folder),
+          (file.userOwned ? kNeverOverwrite | kPermanent : 0) | (file.permanent ? kPermanent : 0), "",
+          FileKeyOf(file));
+    tables.push_back(std::move(components));
+    tables.push_back(std::move(folders));
+    tables.push_back(std::move(features));
+  }
+
+  MsiTable Files() const {
+    MsiTable table = EmptyTable("File",
+                                {{"File", "s72"}, {"Component_", "s72"}, {"FileName", "l255"}, {"FileSize", "i4"},
+                                 {"Version", "S72"}, {"Language", "S20"}, {"Attributes", "I2"}, {"Sequence", "i4"}},
+                                {"File"});
+    for (size_t i = 0; i < layout_.files.size(); ++i) {
       const PackageFile& file = layout_.files[i];
-      Component(indent, FileComponentId(file.path), FileComponentCode(file.path));
-      out_ << indent << "  <File Id=\"f" << Hash(file.path) << "\" Name=\"" << XmlOfAnsi(file.name)
-           << "\" Source=\"files/" << i << "\" KeyPath=\"yes\"/>\n"
-           << indent << "</Component>\n";
+      const FileFacts& facts = contents_.files[i];
+      table.rows.push_back({FileKeyOf(file), FileComponentId(file.path), FilenameIn(file.folder, file.name),
+                            std::to_string(facts.size), facts.version, facts.version.empty() ? "" : facts.language,
+                            std::to_string(kVital), std::to_string(i + 1)});
     }
-    for (size_t child : children_[folder.path]) {
-      const PackageFolder& sub = layout_.folders[child];
-      out_ << indent << "<Directory Id=\"" << DirectoryId(sub.path) << "\" Name=\"" << XmlOfAnsi(sub.name) << "\">\n";
-      FolderContent(child, indent + "  ");
-      out_ << indent << "</Directory>\n";
+    return table;
+  }
+
+  // Unversioned files carry their hash: an upgrade leaves an unchanged one alone.
+  MsiTable Hashes() const {
+    MsiTable table = EmptyTable("MsiFileHash",
+                                {{"File_", "s72"}, {"Options", "i2"}, {"HashPart1", "i4"}, {"HashPart2", "i4"},
+                                 {"HashPart3", "i4"}, {"HashPart4", "i4"}},
+                                {"File_"});
+    for (size_t i = 0; i < layout_.files.size(); ++i) {
+      const FileFacts& facts = contents_.files[i];
+      if (!facts.version.empty()) continue;
+      table.rows.push_back({FileKeyOf(layout_.files[i]), "0", std::to_string(facts.md5[0]), std::to_string(facts.md5[1]),
+                            std::to_string(facts.md5[2]), std::to_string(facts.md5[3])});
     }
+    return table;
+  }
+
+  MsiTable Media() const {
+    MsiTable table = EmptyTable("Media",
+                                {{"DiskId", "i2"}, {"LastSequence", "i4"}, {"DiskPrompt", "L64"}, {"Cabinet", "S255"},
+                                 {"VolumeLabel", "S32"}, {"Source", "S72"}},
+                                {"DiskId"});
+    for (size_t i = 0; i < contents_.cabinetEnds.size(); ++i)
+      table.rows.push_back({std::to_string(i + 1), std::to_string(contents_.cabinetEnds[i]), "",
+                            "#" + CabinetStreamName(i), "", ""});
+    return table;
+  }
+
+  MsiTable Features() const {
+    MsiTable table = EmptyTable("Feature",
+                                {{"Feature", "s38"}, {"Feature_Parent", "S38"}, {"Title", "L64"}, {"Description", "L255"},
+                                 {"Display", "I2"}, {"Level", "i2"}, {"Directory_", "S72"}, {"Attributes", "i2"}},
+                                {"Feature"});
+    table.rows.push_back({kFeature, "", footprint::kProductName, "", "2", "1", "", "0"});
+    return table;
+  }
+
+  // The uninstaller's masks, fixed names and folders, removed with the product folder's
+  // component, which every version has: only the last removal takes them.
+  MsiTable Removals() const {
+    MsiTable table = EmptyTable("RemoveFile",
+                                {{"FileKey", "s72"}, {"Component_", "s72"}, {"FileName", "L255"}, {"DirProperty", "s72"},
+                                 {"InstallMode", "i2"}},
+                                {"FileKey"});
+    for (const RemovalRow& row : layout_.removals)
+      table.rows.push_back({"r" + std::to_string(table.rows.size() + 1), kRemovalComponent,
+                            row.name.empty() ? "" : FilenameIn(row.folder, row.name), DirectoryId(row.folder),
+                            std::to_string(kRemoveOnUninstall)});
+    table.rows.push_back({"rProgramGroup", kGroupComponent, "", kProgramGroupFolder, std::to_string(kRemoveOnUninstall)});
+    return table;
+  }
+
+  MsiTable Shortcuts() const {
+    using namespace footprint;
+    MsiTable table = EmptyTable(
+        "Shortcut",
+        {{"Shortcut", "s72"}, {"Directory_", "s72"}, {"Name", "l128"}, {"Component_", "s72"}, {"Target", "s72"},
+         {"Arguments", "S255"}, {"Description", "L255"}, {"Hotkey", "I2"}, {"Icon_", "S72"}, {"IconIndex", "I2"},
+         {"ShowCmd", "I2"}, {"WkDir", "S72"}, {"DisplayResourceDLL", "S255"}, {"DisplayResourceId", "I2"},
+         {"DescriptionResourceDLL", "S255"}, {"DescriptionResourceId", "I2"}},
+        {"Shortcut"});
+    const std::string product = std::string("[") + kProductFolder + "]";
+    const std::vector<std::string> groupNames =
+        FilenameValues({LinkName(kGroupProductLink), LinkName(kGroupHelpLink), LinkName(kGroupUninstallLink)});
+    auto shortcut = [&](const char* id, const char* folder, const std::string& name, const char* component,
+                        const std::string& target, const char* arguments, const char* description, const char* icon) {
+      table.rows.push_back({id, folder, name, component, target, arguments, description, "", icon, "", "",
+                            kProductFolder, "", "", "", ""});
+    };
+    shortcut("DesktopIcon", "DesktopFolder", Filename(LinkName(kDesktopLink)), kDesktopComponent,
+             product + kProductExe, "", kDesktopLinkDescription, "");
+    shortcut("GroupProduct", kProgramGroupFolder, groupNames[0], kGroupComponent, product + kProductExe, "",
+             kGroupProductDescription, "");
+    shortcut("GroupHelp", kProgramGroupFolder, groupNames[1], kGroupComponent, product + kHelpPage, "",
+             kGroupHelpDescription, "");
+    // The group's uninstall link removes the package, showing the icon of SETUP.EXE's uninstaller.
+    shortcut("GroupUninstall", kProgramGroupFolder, groupNames[2], kGroupComponent, "[SystemFolder]msiexec.exe",
+             "/x [ProductCode]", kGroupUninstallDescription, kIconName);
+    return table;
+  }
+
+  MsiTable Registry() const {
+    MsiTable table = EmptyTable("Registry",
+                                {{"Registry", "s72"}, {"Root", "i2"}, {"Key", "l255"}, {"Name", "L255"}, {"Value", "L0"},
+                                 {"Component_", "s72"}},
+                                {"Registry"});
+    for (const char* component : {kDesktopComponent, kGroupComponent})
+      table.rows.push_back({component, std::to_string(kCurrentUser), kShortcutKeyPathKey, component, "#1", component});
+    return table;
+  }
+
+  MsiTable Icons() const {
+    MsiTable table = EmptyTable("Icon", {{"Name", "s72"}, {"Data", "v0"}}, {"Name"});
+    table.rows.push_back({kIconName, kIconStream});
+    return table;
+  }
+
+  // Older versions and earlier builds of this version (another product code) are replaced;
+  // newer versions refuse this one.
+  MsiTable Upgrades() const {
+    MsiTable table = EmptyTable("Upgrade",
+                                {{"UpgradeCode", "s38"}, {"VersionMin", "S20"}, {"VersionMax", "S20"}, {"Language", "S255"},
+                                 {"Attributes", "i4"}, {"Remove", "S255"}, {"ActionProperty", "s72"}},
+                                {"UpgradeCode", "VersionMin", "VersionMax", "Language", "Attributes"});
+    table.rows.push_back(
+        {kUpgradeCode, "", version_, "", std::to_string(kMigrateFeatures | kMaxInclusive), "", kOlderFound});
+    table.rows.push_back({kUpgradeCode, version_, "", "", std::to_string(kOnlyDetect), "", kNewerFound});
+    return table;
+  }
+
+  MsiTable LaunchConditions() const {
+    MsiTable table = EmptyTable("LaunchCondition", {{"Condition", "s255"}, {"Description", "l255"}}, {"Condition"});
+    table.rows.push_back({std::string("Installed OR NOT ") + kSetupEntryProperty,
+                          "Oxbarrow is installed on this machine by its SETUP.EXE. Remove that installation first "
+                          "(Oxbarrow in the list of programs, or UnInstal.exe in its folder), then install this package."});
+    table.rows.push_back({std::string("NOT ") + kNewerFound,
+                          "A newer version of Oxbarrow is installed on this machine. This package (version " + version_ +
+                              ") installs nothing over it: remove the newer version first to go back to this one."});
+    return table;
+  }
+
+  // SETUP.EXE's uninstall entry, where a 32-bit program writes it (a 64-bit search breaks
+  // ICE80 in a 32-bit package), and the folder of an installed version, found by a
+  // component in the product folder that every version has.
+  void Searches(std::vector<MsiTable>& tables) const {
+    MsiTable searches = EmptyTable("AppSearch", {{"Property", "s72"}, {"Signature_", "s72"}}, {"Property", "Signature_"});
+    searches.rows = {{kSetupEntryProperty, kSetupEntrySearch}, {kOlderFolderProperty, kOlderFolderSearch}};
+    MsiTable registry = EmptyTable("RegLocator",
+                                   {{"Signature_", "s72"}, {"Root", "i2"}, {"Key", "s255"}, {"Name", "S255"}, {"Type", "I2"}},
+                                   {"Signature_"});
+    registry.rows.push_back({kSetupEntrySearch, std::to_string(kLocalMachine), footprint::kUninstallKey + 1,
+                             footprint::kUninstallStringValue, std::to_string(kRawRegistryValue)});
+    MsiTable components =
+        EmptyTable("CompLocator", {{"Signature_", "s72"}, {"ComponentId", "s38"}, {"Type", "I2"}}, {"Signature_"});
+    components.rows.push_back({kOlderFolderSearch, RemovalComponentCode(), std::to_string(kDirectoryLocator)});
+    tables.push_back(std::move(searches));
+    tables.push_back(std::move(registry));
+    tables.push_back(std::move(components));
+  }
+
+  MsiTable CustomActions() const {
+    MsiTable table = EmptyTable("CustomAction",
+                                {{"Action", "s72"}, {"Type", "i2"}, {"Source", "S72"}, {"Target", "S255"},
+                                 {"ExtendedType", "I4"}},
+                                {"Action"});
+    const std::vector<std::string> below = DestinationBelowProgramFiles();
+    const std::string setProperty = std::to_string(kSetProperty);
+    table.rows = {
+        // An upgrade stays where the installed version is, also when given another folder:
+        // moved, its components would leave their files behind in the old folder.
+        {"NoteUpgradeStaysInFolder", setProperty, kFolderKeptProperty,
+         std::string("An upgrade stays in the folder of the installed version, [") + kOlderFolderProperty +
+             "], not in the folder asked for, [" + kProductFolder + "]: remove the installed version first to move it",
+         ""},
+        {"InstallDirOfOlderVersion", setProperty, kProductFolder, std::string("[") + kOlderFolderProperty + "]", ""},
+        // A fresh install on 64-bit Windows goes to the 64-bit Program Files, where SETUP.EXE's
+        // default destination lies, not to the 32-bit one a 32-bit package is given.
+        {"InstallDirIn64BitProgramFiles", setProperty, kProductFolder,
+         "[%ProgramW6432]\\" + below[0] + "\\" + below[1] + "\\", ""},
+        {"InstallLocationForPrograms", setProperty, "ARPINSTALLLOCATION", std::string("[") + kProductFolder + "]", ""},
+    };
+    return table;
+  }
+
+  // The log's line for the note (Windows logs the property it sets as well).
+  MsiTable ActionTexts() const {
+    MsiTable table = EmptyTable("ActionText", {{"Action", "s72"}, {"Description", "L0"}, {"Template", "L0"}}, {"Action"});
+    table.rows.push_back({"NoteUpgradeStaysInFolder", "The upgrade stays in the folder of the installed version", ""});
+    return table;
+  }
+
+  void Sequences(std::vector<MsiTable>& tables) const {
+    const std::string older = kOlderFolderProperty;
+    const std::string unset = std::string("NOT ") + kProductFolder;
+    // Before the folders are resolved (CostFinalize).
+    const std::vector<std::vector<std::string>> folderActions = {
+        {"NoteUpgradeStaysInFolder", older + " AND " + kProductFolder + " AND NOT (" + kProductFolder + " ~= " + older + ")",
+         "996"},
+        {"InstallDirOfOlderVersion", older, "997"},
+        {"InstallDirIn64BitProgramFiles", unset + " AND VersionNT64 AND %ProgramW6432", "998"},
+    };
+    MsiTable execute = Sequence("InstallExecuteSequence");
+    execute.rows = {{"FindRelatedProducts", "", "25"}, {"AppSearch", "", "50"}, {"LaunchConditions", "", "100"},
+                    {"ValidateProductID", "", "700"}, {"CostInitialize", "", "800"}, {"FileCost", "", "900"},
+                    {"CostFinalize", "", "1000"}, {"InstallLocationForPrograms", "", "1001"},
+                    {"MigrateFeatureStates", "", "1200"}, {"InstallValidate", "", "1400"},
+                    {"InstallInitialize", "", "1500"}, {"ProcessComponents", "", "1600"},
+                    {"UnpublishFeatures", "", "1800"}, {"RemoveRegistryValues", "", "2600"},
+                    {"RemoveShortcuts", "", "3200"}, {"RemoveFiles", "", "3500"}, {"RemoveFolders", "", "3600"},
+                    {"CreateFolders", "", "3700"}, {"InstallFiles", "", "4000"},
+                    // The older version goes once the new files are in (InstallExecute carries
+                    // them out): its components that this version installs too stay, as this
+                    // version's. It goes before this version registers itself, which the
+                    // removal would otherwise partly undo.
+                    {"InstallExecute", "", "4001"}, {"RemoveExistingProducts", "", "4002"},
+                    {"CreateShortcuts", "", "4500"}, {"WriteRegistryValues", "", "5000"},
+                    {"RegisterUser", "", "6000"}, {"RegisterProduct", "", "6100"}, {"PublishFeatures", "", "6300"},
+                    {"PublishProduct", "", "6400"}, {"InstallFinalize", "", "6600"}};
+    execute.rows.insert(execute.rows.end(), folderActions.begin(), folderActions.end());
+    MsiTable ui = Sequence("InstallUISequence");
+    ui.rows = {{"FindRelatedProducts", "", "25"}, {"AppSearch", "", "50"},        {"LaunchConditions", "", "100"},
+               {"ValidateProductID", "", "700"},  {"CostInitialize", "", "800"}, {"FileCost", "", "900"},
+               {"CostFinalize", "", "1000"},      {"MigrateFeatureStates", "", "1200"}, {"ExecuteAction", "", "1300"}};
+    ui.rows.insert(ui.rows.end(), folderActions.begin(), folderActions.end());
+    MsiTable adminExecute = Sequence("AdminExecuteSequence");
+    adminExecute.rows = {{"CostInitialize", "", "800"},     {"FileCost", "", "900"},
+                         {"CostFinalize", "", "1000"},      {"InstallValidate", "", "1400"},
+                         {"InstallInitialize", "", "1500"}, {"InstallAdminPackage", "", "3900"},
+                         {"InstallFiles", "", "4000"},      {"InstallFinalize", "", "6600"}};
+    MsiTable adminUi = Sequence("AdminUISequence");
+    adminUi.rows = {{"CostInitialize", "", "800"}, {"FileCost", "", "900"}, {"CostFinalize", "", "1000"},
+                    {"ExecuteAction", "", "1300"}};
+    MsiTable advertise = Sequence("AdvtExecuteSequence");
+    advertise.rows = {{"CostInitialize", "", "800"},  {"CostFinalize", "", "1000"},     {"InstallValidate", "", "1400"},
+                      {"InstallInitialize", "", "1500"}, {"CreateShortcuts", "", "4500"}, {"PublishFeatures", "", "6300"},
+                      {"PublishProduct", "", "6400"},  {"InstallFinalize", "", "6600"}};
+    for (MsiTable* table : {&execute, &ui, &adminExecute, &adminUi, &advertise}) tables.push_back(std::move(*table));
   }
 
   const PackageLayout& layout_;
-  const PackageIdentity& identity_;
+  const PackageContents& contents_;
+  const std::string& version_;
   std::map<std::string, std::vector<size_t>> children_, files_;
-  std::vector<std::string> components_;
-  std::ostringstream out_;
+  std::unordered_map<std::string, std::string> filenames_;
 };
-
-std::vector<std::string> SplitAt(const std::string& text, char separator) {
-  std::vector<std::string> parts(1);
-  for (char c : text) {
-    if (c == separator)
-      parts.emplace_back();
-    else
-      parts.back() += c;
-  }
-  return parts;
-}
-
-std::string JoinWith(const std::vector<std::string>& parts, char separator) {
-  std::string text;
-  for (size_t i = 0; i < parts.size(); ++i) text += (i ? std::string(1, separator) : "") + parts[i];
-  return text;
-}
-
-MsiTable* Find(std::vector<MsiTable>& tables, const std::string& name) {
-  for (MsiTable& table : tables)
-    if (table.name == name) return &table;
-  return nullptr;
-}
-
-// The sequence number of an action; 0 when the table lacks it.
-int SequenceOf(MsiTable& sequence, const std::string& action) {
-  const std::vector<std::vector<std::string>*> rows = sequence.RowsWhere("Action", action);
-  return rows.empty() ? 0 : std::stoi((*rows[0])[sequence.Column("Sequence")]);
-}
-
-bool SetComponents(const PackageLayout& layout, MsiTable& components, std::string& error) {
-  // Indexed once: a package has a component a file, and looking each up by a scan of the
-  // table would make large products quadratic.
-  const size_t idColumn = components.Column("Component");
-  const size_t attributesColumn = components.Column("Attributes");
-  const size_t conditionColumn = components.Column("Condition");
-  std::unordered_map<std::string, std::vector<std::vector<std::string>*>> byId;
-  for (std::vector<std::string>& row : components.rows)
-    if (idColumn < row.size()) byId[row[idColumn]].push_back(&row);
-  auto set = [&](const std::string& id, int attributes, const std::string& condition) {
-    const auto found = byId.find(id);
-    if (found == byId.end() || found->second.size() != 1) {
-      error = "wixl wrote no component " + id;
-      return false;
-    }
-    std::vector<std::string>& row = *found->second[0];
-    row[attributesColumn] = std::to_string(std::stoi(row[attributesColumn]) | attributes);
-    if (!condition.empty()) row[conditionColumn] = condition;
-    return true;
-  };
-  for (const PackageFile& file : layout.files)
-    if (!set(FileComponentId(file.path), (file.userOwned ? kNeverOverwrite : 0) | (file.permanent ? kPermanent : 0),
-             ""))
-      return false;
-  for (size_t i = 1; i < layout.folders.size(); ++i) {
-    const PackageFolder& folder = layout.folders[i];
-    if (folder.created && !set(FolderComponentId(folder.path), folder.permanent ? kPermanent : 0, "")) return false;
-  }
-  return set(kDesktopComponent, 0, std::string(kDesktopProperty) + " <> \"0\"") &&
-         set(kGroupComponent, 0, std::string(kGroupProperty) + " <> \"0\"");
-}
-
-void SetRemovals(const PackageLayout& layout, MsiTable& removals) {
-  removals.rows.clear();
-  for (const RemovalRow& row : layout.removals)
-    removals.rows.push_back({"r" + std::to_string(removals.rows.size() + 1), kRemovalComponent, row.name,
-                             DirectoryId(row.folder), std::to_string(kRemoveOnUninstall)});
-  removals.rows.push_back({"rProgramGroup", kGroupComponent, "", kProgramGroupFolder,
-                           std::to_string(kRemoveOnUninstall)});
-}
-
-// Older versions are found to be replaced, newer ones to refuse (neither bound includes this
-// version: reinstalling it is the same product).
-void SetUpgrades(const PackageIdentity& identity, MsiTable& upgrades) {
-  upgrades.rows.clear();
-  upgrades.rows.push_back({kUpgradeCode, "", identity.version, "", std::to_string(kMigrateFeatures), "", kOlderFound});
-  upgrades.rows.push_back({kUpgradeCode, identity.version, "", "", std::to_string(kOnlyDetect), "", kNewerFound});
-}
-
-// Before the folders are resolved: an upgrade goes where the older version is; a fresh
-// install on 64-bit Windows goes to the 64-bit Program Files, where SETUP.EXE's default
-// destination lies, not to the 32-bit one a 32-bit package is given.
-void SetFolderActions(MsiTable& actions, MsiTable& searches, std::vector<MsiTable>& tables) {
-  const std::vector<std::string> below = DestinationBelowProgramFiles();
-  actions.rows.clear();
-  actions.rows.push_back({"InstallDirOfOlderVersion", std::to_string(kSetProperty), kProductFolder,
-                          std::string("[") + kOlderFolderProperty + "]", ""});
-  actions.rows.push_back({"InstallDirIn64BitProgramFiles", std::to_string(kSetProperty), kProductFolder,
-                          "[%ProgramW6432]\\" + below[0] + "\\" + below[1] + "\\", ""});
-  searches.rows.push_back({kOlderFolderProperty, kOlderFolderSearch});
-  MsiTable locator;
-  locator.name = "CompLocator";
-  locator.columns = {"Signature_", "ComponentId", "Type"};
-  locator.types = {"s72", "s38", "I2"};
-  locator.keys = {"Signature_"};
-  locator.rows.push_back({kOlderFolderSearch, RemovalComponentCode(), std::to_string(kDirectoryKeyPath)});
-  tables.push_back(locator);
-}
-
-bool SetSequence(MsiTable& sequence, bool execute, std::string& error) {
-  const int costFinalize = SequenceOf(sequence, "CostFinalize");
-  if (costFinalize < 3) {
-    error = "wixl wrote no CostFinalize into " + sequence.name;
-    return false;
-  }
-  const std::string unset = std::string("NOT ") + kProductFolder;
-  sequence.rows.push_back({"InstallDirOfOlderVersion", unset + " AND " + kOlderFolderProperty,
-                           std::to_string(costFinalize - 2)});
-  sequence.rows.push_back({"InstallDirIn64BitProgramFiles", unset + " AND VersionNT64 AND %ProgramW6432",
-                           std::to_string(costFinalize - 1)});
-  if (!execute) return true;
-  // The older version goes once the new files are in (InstallExecute carries them out):
-  // its components that this version installs too stay, as this version's, so the user's
-  // own files are never removed and written again. It goes before this version registers
-  // itself, which the removal of the older one would otherwise partly undo.
-  const int files = SequenceOf(sequence, "InstallFiles");
-  const std::vector<std::vector<std::string>*> removal = sequence.RowsWhere("Action", "RemoveExistingProducts");
-  if (files == 0 || removal.size() != 1 || SequenceOf(sequence, "CreateShortcuts") <= files + 2) {
-    error = "wixl wrote no InstallFiles, CreateShortcuts or RemoveExistingProducts where they belong";
-    return false;
-  }
-  sequence.rows.push_back({"InstallExecute", "", std::to_string(files + 1)});
-  (*removal[0])[sequence.Column("Sequence")] = std::to_string(files + 2);
-  return true;
-}
 
 }  // namespace
 
-std::string ProductCodeOf(const std::string& version) { return Code("product\n" + version); }
+std::string FileKeyOf(const PackageFile& file) { return "f" + Hash(file.path); }
 
-std::string PackageCodeOf(const std::string& inputsDigest) { return Code("package\n" + inputsDigest); }
-
-std::string WixSourceOf(const PackageLayout& layout, const PackageIdentity& identity) {
-  return SourceWriter(layout, identity).Text();
+std::string CabinetStreamName(size_t index) {
+  return index == 0 ? "product.cab" : "product" + std::to_string(index + 1) + ".cab";
 }
 
-bool MsiTable::Parse(const std::string& text, MsiTable& table) {
-  std::vector<std::string> lines = SplitAt(text, '\n');
-  for (std::string& line : lines)
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-  while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  if (lines.size() < 3) return false;
-  table.columns = SplitAt(lines[0], '\t');
-  table.types = SplitAt(lines[1], '\t');
-  std::vector<std::string> third = SplitAt(lines[2], '\t');
-  if (table.columns.size() != table.types.size() || third.size() < 2) return false;
-  table.name = third[0];
-  table.keys.assign(third.begin() + 1, third.end());
-  table.rows.clear();
-  for (size_t i = 3; i < lines.size(); ++i) {
-    table.rows.push_back(SplitAt(lines[i], '\t'));
-    if (table.rows.back().size() != table.columns.size()) return false;
-  }
-  return true;
+std::vector<MsiTable> PackageTables(const PackageLayout& layout, const PackageContents& contents,
+                                    const std::string& version) {
+  return TableWriter(layout, contents, version).Tables();
 }
 
-std::string MsiTable::Text() const {
-  std::string text = JoinWith(columns, '\t') + "\r\n" + JoinWith(types, '\t') + "\r\n" + name;
-  for (const std::string& key : keys) text += "\t" + key;
-  text += "\r\n";
-  for (const std::vector<std::string>& row : rows) text += JoinWith(row, '\t') + "\r\n";
-  return text;
+void SetProductCode(std::vector<MsiTable>& tables, const std::string& productCode) {
+  for (MsiTable& table : tables)
+    if (table.name == "Property")
+      for (std::vector<std::string>* row : table.RowsWhere("Property", "ProductCode")) (*row)[1] = productCode;
 }
 
-size_t MsiTable::Column(const std::string& column) const {
-  return static_cast<size_t>(std::find(columns.begin(), columns.end(), column) - columns.begin());
-}
+std::string ProductCodeOf(const std::string& contentsDigest) { return Code("product\n" + contentsDigest); }
 
-std::vector<std::vector<std::string>*> MsiTable::RowsWhere(const std::string& column, const std::string& value) {
-  std::vector<std::vector<std::string>*> found;
-  const size_t index = Column(column);
-  if (index == columns.size()) return found;
-  for (std::vector<std::string>& row : rows)
-    if (row[index] == value) found.push_back(&row);
-  return found;
-}
+std::string PackageCodeOf(const std::string& contentsDigest) { return Code("package\n" + contentsDigest); }
 
-std::vector<std::string> ExportedTables() {
-  return {"Component",     "RemoveFile", "Upgrade",  "InstallExecuteSequence", "InstallUISequence",
-          "CustomAction", "AppSearch",  "Property"};
-}
-
-bool PatchedTables(const PackageLayout& layout, const PackageIdentity& identity, std::vector<MsiTable>& tables,
-                   std::string& error) {
-  std::map<std::string, MsiTable*> byName;
-  for (const std::string& name : ExportedTables()) {
-    byName[name] = Find(tables, name);
-    if (!byName[name]) {
-      error = "wixl wrote no " + name + " table";
-      return false;
-    }
-  }
-  if (!SetComponents(layout, *byName["Component"], error)) return false;
-  SetRemovals(layout, *byName["RemoveFile"]);
-  SetUpgrades(identity, *byName["Upgrade"]);
-  if (!SetSequence(*byName["InstallExecuteSequence"], true, error) ||
-      !SetSequence(*byName["InstallUISequence"], false, error))
-    return false;
-  MsiTable& properties = *byName["Property"];
-  const std::vector<std::vector<std::string>*> secure = properties.RowsWhere("Property", "SecureCustomProperties");
-  if (secure.size() != 1) {
-    error = "wixl wrote no SecureCustomProperties";
-    return false;
-  }
-  // Public properties the server side of a per-machine installation takes from the command line.
-  (*secure[0])[properties.Column("Value")] += std::string(";") + kProductFolder + ";" + kDesktopProperty + ";" +
-                                              kGroupProperty + ";" + kOlderFolderProperty;
-  SetFolderActions(*byName["CustomAction"], *byName["AppSearch"], tables);
-  return true;
-}
-
-bool FixSummary(MsiTable& summary, const std::string& packageCode, const std::string& time, std::string& error) {
-  const std::map<std::string, std::string> fixed = {{"9", packageCode}, {"12", time}, {"13", time}};
-  for (const auto& [id, value] : fixed) {
-    const std::vector<std::vector<std::string>*> rows = summary.RowsWhere("PropertyId", id);
-    if (rows.size() != 1) {
-      error = "the summary has no property " + id;
-      return false;
-    }
-    (*rows[0])[summary.Column("Value")] = value;
-  }
-  return true;
+std::vector<SummaryProperty> PackageSummary(const std::string& packageCode) {
+  using namespace footprint;
+  // 2000-01-01 00:00 UTC in 100-ns steps since 1601: not the build's moment, so the same
+  // inputs give the same bytes.
+  constexpr int64_t kPackageTime = 125911584000000000LL;
+  return {
+      {1, SummaryProperty::kShort, 1252, ""},  // the code page of its texts
+      {2, SummaryProperty::kText, 0, "Installation Database"},
+      {3, SummaryProperty::kText, 0, kProductName},
+      {4, SummaryProperty::kText, 0, kPublisher},
+      {5, SummaryProperty::kText, 0, "Installer"},
+      {6, SummaryProperty::kText, 0,
+       std::string("This installer database contains the logic and data required to install ") + kProductName + "."},
+      {7, SummaryProperty::kText, 0, "Intel;1033"},
+      {9, SummaryProperty::kText, 0, packageCode},
+      {12, SummaryProperty::kTime, kPackageTime, ""},
+      {13, SummaryProperty::kTime, kPackageTime, ""},
+      {14, SummaryProperty::kLong, 200, ""},  // the installer version it needs
+      {15, SummaryProperty::kLong, 2, ""},    // compressed, long names
+      {18, SummaryProperty::kText, 0, "oxdist"},
+      {19, SummaryProperty::kLong, 2, ""},  // read-only recommended
+  };
 }

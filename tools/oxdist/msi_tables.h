@@ -1,50 +1,38 @@
-// The Windows Installer tables of a package: the WiX source wixl builds the package from,
-// and the rows wixl cannot write (it drops them with a warning), as whole tables that
-// msibuild imports over the built package.
+// The Windows Installer tables of a package, from its layout and the facts of its files:
+// what SETUP.EXE and UnInstal.exe would do with the distribution, as rows the installer
+// carries out, and as the validation suite (the ICE rules) and the component rules want them.
 #pragma once
 #include <string>
 #include <vector>
 
+#include "msi_database.h"
+#include "msi_file_facts.h"
+#include "msi_table.h"
 #include "package_layout.h"
 
-struct PackageIdentity {
-  std::string version;      // X.Y.Z
-  std::string productCode;  // follows from the version
+// The files' facts (in the layout's order) and how many of them each cabinet holds.
+struct PackageContents {
+  std::vector<FileFacts> files;
+  std::vector<size_t> cabinetEnds;  // the number of files up to the end of each cabinet
 };
 
-// The product code of a version: the same version always gives the same code.
-std::string ProductCodeOf(const std::string& version);
-// The package code of a package whose inputs have this digest (hexadecimal).
-std::string PackageCodeOf(const std::string& inputsDigest);
+// Every table, the product code left empty: it follows from the tables and the files'
+// bytes (ProductCodeOf), so that a rebuild at the same version with other contents is
+// another product, which installs over the earlier build.
+std::vector<MsiTable> PackageTables(const PackageLayout& layout, const PackageContents& contents,
+                                    const std::string& version);
+void SetProductCode(std::vector<MsiTable>& tables, const std::string& productCode);
 
-// The WiX source. File i of the layout is read from "files/<i>", SETUP.EXE (whose icon the
-// uninstall link shows) from "files/setup", both relative to the source's own folder.
-std::string WixSourceOf(const PackageLayout& layout, const PackageIdentity& identity);
+// The codes that follow from a digest of the package's inputs (hexadecimal).
+std::string ProductCodeOf(const std::string& contentsDigest);
+std::string PackageCodeOf(const std::string& contentsDigest);
 
-// A table in msiinfo's and msibuild's text form (IDT): three header lines, then one row per
-// line, columns separated by tabs.
-struct MsiTable {
-  std::string name;
-  std::vector<std::string> columns, types, keys;
-  std::vector<std::vector<std::string>> rows;
+// The summary information: a 32-bit package (Intel;1033), compressed, long names, of code
+// page 1252, dated 2000-01-01.
+std::vector<SummaryProperty> PackageSummary(const std::string& packageCode);
 
-  // False when the text is no table.
-  static bool Parse(const std::string& text, MsiTable& table);
-  std::string Text() const;
-  // The rows whose column holds the value.
-  std::vector<std::vector<std::string>*> RowsWhere(const std::string& column, const std::string& value);
-  size_t Column(const std::string& column) const;  // its index; columns.size() when absent
-};
-
-// The tables the built package must get in place of wixl's, from the layout and wixl's own
-// tables (read from the package): component attributes and conditions, the removal rows,
-// the upgrade rows and the late removal of an older version, the folder an older version
-// was installed into, the 64-bit Program Files folder. The names of the wixl tables it reads
-// are given by ExportedTables().
-std::vector<std::string> ExportedTables();
-bool PatchedTables(const PackageLayout& layout, const PackageIdentity& identity, std::vector<MsiTable>& tables,
-                   std::string& error);
-
-// The package's summary (the summary information stream as a table) with its package code
-// and its times ("YYYY/MM/DD hh:mm:ss") set, so the same inputs give the same bytes.
-bool FixSummary(MsiTable& summary, const std::string& packageCode, const std::string& time, std::string& error);
+// Names of the package's own rows and streams that its builder and checks need.
+std::string FileKeyOf(const PackageFile& file);
+std::string CabinetStreamName(size_t index);  // of cabinet index (0, 1 ...)
+inline constexpr char kIconName[] = "SetupIcon.exe";
+inline constexpr char kIconStream[] = "Icon.SetupIcon.exe";

@@ -66,8 +66,9 @@ public:
     layout_.files.push_back(file);
   }
 
-  // What the uninstaller deletes by mask and by name, and the folders it removes, as rows;
-  // its fixed names only where the package does not install them itself.
+  // What the uninstaller deletes by mask and by name, and the folders it removes, as rows:
+  // its fixed names also where the package installs them, as a user-owned file or one an
+  // older version installed as user-owned stays with its component until these rows go.
   void AddRemovals() {
     const std::string images = NormalPath(kImagesFolder);
     for (const char* mask : kImageMasks) Removal(images, mask);
@@ -93,9 +94,7 @@ private:
   void Removal(const std::string& folder, const std::string& name) {
     layout_.removals.push_back(RemovalRow{Folder(folder).path, name});
   }
-  void NamedRemoval(const std::string& path) {
-    if (files_.count(FoldCase(path)) == 0) Removal(ParentOf(path), NameOf(path));
-  }
+  void NamedRemoval(const std::string& path) { Removal(ParentOf(path), NameOf(path)); }
 
   PackageLayout layout_;
   std::map<std::string, size_t> folders_, files_;
