@@ -287,7 +287,18 @@ private:
       table.rows.push_back({"r" + std::to_string(table.rows.size() + 1), kRemovalComponent,
                             row.name.empty() ? "" : FilenameIn(row.folder, row.name), DirectoryId(row.folder),
                             std::to_string(kRemoveOnUninstall)});
-    table.rows.push_back({"rProgramGroup", kGroupComponent, "", kProgramGroupFolder, std::to_string(kRemoveOnUninstall)});
+    // The shortcuts and the group go with the product folder's component too, not only with
+    // their own: those are kept by a value of the user who installed, which another user who
+    // removes the product (or the system account of a deployment tool) does not have.
+    using namespace footprint;
+    const std::vector<std::string> groupLinks = FilenameValues(
+        {LinkName(kGroupProductLink) + ".lnk", LinkName(kGroupHelpLink) + ".lnk", LinkName(kGroupUninstallLink) + ".lnk"});
+    std::vector<std::pair<std::string, std::string>> links = {{"DesktopFolder", Filename(kDesktopLink)}};
+    for (const std::string& link : groupLinks) links.push_back({kProgramGroupFolder, link});
+    links.push_back({kProgramGroupFolder, ""});
+    for (const auto& [folder, name] : links)
+      table.rows.push_back({"r" + std::to_string(table.rows.size() + 1), kRemovalComponent, name, folder,
+                            std::to_string(kRemoveOnUninstall)});
     return table;
   }
 

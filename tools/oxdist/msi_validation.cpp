@@ -8,7 +8,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "external_tool.h"
 #include "msi_short_names.h"
 #include "product_tree.h"
 
@@ -952,26 +951,6 @@ std::string PropertyOf(const PackageView& package, const std::string& name) {
   return std::string();
 }
 
-// msiinfo's summary: "Template: Intel;1033", "Version: 200 (c8)" ...
-std::map<uint32_t, std::string> ParseSummary(const std::string& text) {
-  static const std::map<std::string, uint32_t> kIds = {
-      {"Title", 2},     {"Subject", 3},  {"Author", 4},       {"Keywords", 5},     {"Comments", 6},
-      {"Template", 7},  {"Revision number (UUID)", 9},      {"Version", 14},     {"Source", 15},
-      {"Application", 18}, {"Security", 19}};
-  std::map<uint32_t, std::string> summary;
-  std::stringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    const size_t colon = line.find(": ");
-    if (colon == std::string::npos) continue;
-    const auto id = kIds.find(line.substr(0, colon));
-    if (id == kIds.end()) continue;
-    std::string value = line.substr(colon + 2);
-    if (id->second == 14 || id->second == 15 || id->second == 19) value = value.substr(0, value.find(' '));
-    summary[id->second] = value;
-  }
-  return summary;
-}
-
 }  // namespace
 
 std::vector<Finding> ValidateTables(const PackageView& package) { return Validator(package).Run(); }
@@ -1020,46 +999,6 @@ std::vector<Finding> ValidateUpgrade(const PackageView& previous, const PackageV
             "gains or loses a file needs a new code");
   }
   return findings;
-}
-
-bool ReadPackageView(const fs::path& package, PackageView& view, std::string& error) {
-  const std::string path = Utf8Of(package);
-  auto run = [&](const std::vector<std::string>& arguments, std::string& output) {
-    const ToolRun tool = RunTool(arguments);
-    output = tool.output;
-    if (!tool.found) {
-      error = "msiinfo not found: install msitools (Debian package msitools)";
-      return false;
-    }
-    if (tool.status != 0) {
-      error = "msiinfo cannot read it: " + output.substr(0, output.find('\n'));
-      return false;
-    }
-    return true;
-  };
-  std::string listing;
-  if (!run({"msiinfo", "tables", path}, listing)) return false;
-  std::stringstream names(listing);
-  for (std::string name; std::getline(names, name);) {
-    if (!name.empty() && name.back() == '\r') name.pop_back();
-    if (name.empty() || name[0] == '_') continue;
-    std::string text;
-    MsiTable table;
-    if (!run({"msiinfo", "export", path, name}, text)) return false;
-    if (!MsiTable::Parse(text, table) || table.name != name) {
-      error = "msiinfo gives no table " + name;
-      return false;
-    }
-    view.tables[name] = std::move(table);
-  }
-  std::string summary, codePage;
-  if (!run({"msiinfo", "suminfo", path}, summary) || !run({"msiinfo", "export", path, "_ForceCodepage"}, codePage))
-    return false;
-  view.summary = ParseSummary(summary);
-  std::stringstream lines(codePage);
-  for (std::string line; std::getline(lines, line);)
-    if (line.find("_ForceCodepage") != std::string::npos) view.codePage = static_cast<int>(Number(line.substr(0, line.find('\t'))));
-  return true;
 }
 
 void ValidatePackage(const fs::path& package, const std::string& shown, const fs::path& previous, Report& report) {

@@ -9,15 +9,7 @@
 #include <vector>
 
 #include "diagnostics.h"
-#include "msi_table.h"
-
-// What the rules read of a package: its tables (texts in UTF-8), its summary properties by
-// number (as text), and the code page of its strings.
-struct PackageView {
-  std::map<std::string, MsiTable> tables;
-  std::map<uint32_t, std::string> summary;
-  int codePage = 0;
-};
+#include "msi_reader.h"
 
 struct Finding {
   Severity severity = Severity::kError;
@@ -29,9 +21,6 @@ struct Finding {
 std::vector<Finding> ValidateTables(const PackageView& package);
 // The component rules between the version installed and the one that upgrades it.
 std::vector<Finding> ValidateUpgrade(const PackageView& previous, const PackageView& package);
-
-// Reads a package with msiinfo (msitools); false with the reason.
-bool ReadPackageView(const std::filesystem::path& package, PackageView& view, std::string& error);
 
 // Reads the package (and the previous version, when given) and reports every finding under
 // the shown name.

@@ -1,10 +1,12 @@
-// The packages oxdist made of the sample distribution (version 1.0.0, and 1.1.0 with a new
-// program and help pages), installed, upgraded and removed silently by the real Windows
-// Installer of the prefix (msiexec), and compared with what SETUP.EXE and UnInstal.exe do
-// with the same distribution. Wine's installer puts a per-machine package's shortcuts into
-// the current user's folders (Windows: the public ones), which the tests point into their
-// own folder; that the package names the per-machine folders, and its removal masks, which
-// Wine does not expand, are tested on the package's tables (msi_package_test).
+// The packages oxdist made of the sample distribution, installed, upgraded and removed
+// silently by the real Windows Installer of the prefix (msiexec), as a company meets them:
+// version 1.0.0; 1.1.0, which drops one user-owned file, renames another, adds, drops and
+// moves files; a rebuild of 1.1.0 at the same version; an upgrade given another folder; an
+// older version refused; the removal after each. Compared with what SETUP.EXE and
+// UnInstal.exe do with the same distribution. Wine's installer puts a per-machine package's
+// shortcuts into the current user's folders (Windows: the public ones), which the tests point
+// into their own folder; what Wine does not show (removal masks, file dates, the entry's
+// icon) is tested on the package's tables (msi_package_test).
 #include <gtest/gtest.h>
 
 #include "control_ids.h"
@@ -18,13 +20,16 @@
 
 namespace {
 
-// The two versions of the package and their codes.
+// The versions of the package and their codes.
 struct Packages {
   const std::string older = TestPackage("oxbarrow-1.0.0.msi");
   const std::string newer = TestPackage("oxbarrow-1.1.0.msi");
+  const std::string rebuild = TestPackage("oxbarrow-1.1.0-rebuild.msi");
   const std::string newerDist = TestPackage("dist-1.1.0\\");
+  const std::string rebuildDist = TestPackage("dist-1.1.0-rebuild\\");
   const std::string olderCode = PackageProperty(older, "ProductCode");
   const std::string newerCode = PackageProperty(newer, "ProductCode");
+  const std::string rebuildCode = PackageProperty(rebuild, "ProductCode");
   const std::string upgradeCode = PackageProperty(older, "UpgradeCode");
 };
 
@@ -61,6 +66,14 @@ void ExpectSameTree(const std::map<std::string, std::string>& actual,
     if (expected.count(path) == 0) ADD_FAILURE() << "not expected: " << path;
 }
 
+// What a distribution installs: its files and folders but SETUP.EXE and setup.ini.
+std::map<std::string, std::string> InstalledFrom(const std::string& dist) {
+  std::map<std::string, std::string> tree = TreeContents(dist);
+  tree.erase(footprint::kSetupExeName);
+  tree.erase(footprint::kManifestName);
+  return tree;
+}
+
 // A number under a key of HKEY_LOCAL_MACHINE, in whichever registry view holds the key.
 DWORD EntryNumber(const std::string& key, const char* name) {
   for (REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
@@ -81,10 +94,21 @@ void WriteUserFiles(const std::string& folder) {
   WriteFileBytes(folder + "Extra\\mine.txt", "the user's own folder");
 }
 
+// What UnInstal.exe leaves of an installation of 1.1.0 (or its rebuild): the files and
+// folders its lists do not name.
+const std::map<std::string, std::string> kLeftOf110 = {
+    {"ENDPOINTS.LST", ""}, {"Tools\\", ""}, {"Tools\\notify.exe", ""}, {"Tools\\probe.txt", ""}};
+
+std::map<std::string, std::string> LeftOf110(const std::string& dist) {
+  std::map<std::string, std::string> left;
+  for (const auto& [path, bytes] : kLeftOf110) left[path] = path.back() == '\\' ? "" : ReadFileBytes(dist + path);
+  return left;
+}
+
 TEST(MsiInstall, InstallsWhatSetupExeInstallsAndRemovesWhatUnInstalRemoves) {
   const Packages packages;
   ASSERT_FALSE(packages.olderCode.empty()) << "no package " << packages.older;
-  const RemovedProducts removed({packages.olderCode, packages.newerCode});
+  const RemovedProducts removed({packages.olderCode, packages.newerCode, packages.rebuildCode});
   IsolatedFootprint footprint(TestDir());
   const std::string bySetup = TestDir() + "by setup\\", byPackage = TestDir() + "by package\\";
 
@@ -105,12 +129,13 @@ TEST(MsiInstall, InstallsWhatSetupExeInstallsAndRemovesWhatUnInstalRemoves) {
   ASSERT_EQ(installedBySetup.erase(footprint::kUninstallerExe), 1u);
   ExpectSameTree(TreeContents(byPackage), installedBySetup);
 
-  // The entry in the system's list of programs.
+  // The entry in the system's list of programs, with the folder the product is in.
   EXPECT_TRUE(ProductInstalled(packages.olderCode));
   EXPECT_EQ(ListedOxbarrow(), Lines{packages.olderCode + "|||Oxbarrow"});
   EXPECT_EQ(InstalledProductInfo(packages.olderCode, "ProductName"), "Oxbarrow");
   EXPECT_EQ(InstalledProductInfo(packages.olderCode, "VersionString"), "1.0.0");
   EXPECT_EQ(InstalledProductInfo(packages.olderCode, "Publisher"), "Ambergrove");
+  EXPECT_EQ(InstalledProductInfo(packages.olderCode, "InstallLocation"), byPackage);
   const std::string entry = std::string("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + packages.olderCode;
   for (const char* value : {"NoModify", "NoRepair"}) EXPECT_EQ(EntryNumber(entry, value), 1u) << value;
 
@@ -172,7 +197,7 @@ TEST(MsiInstall, InstallsWhatSetupExeInstallsAndRemovesWhatUnInstalRemoves) {
 
 TEST(MsiInstall, GoesWhereSetupExeProposesAndLeavesOutTheShortcutsWhenAsked) {
   const Packages packages;
-  const RemovedProducts removed({packages.olderCode, packages.newerCode});
+  const RemovedProducts removed({packages.olderCode, packages.newerCode, packages.rebuildCode});
   IsolatedFootprint footprint(TestDir());
   const DefaultFolder folder;
   ASSERT_EQ(Msiexec("/i " + QuotedPath(packages.older) + " DESKTOPICON=0 PROGRAMGROUP=0"), 0);
@@ -184,22 +209,31 @@ TEST(MsiInstall, GoesWhereSetupExeProposesAndLeavesOutTheShortcutsWhenAsked) {
   EXPECT_FALSE(FolderExists(DefaultFolder::Path()));
 }
 
-TEST(MsiInstall, ANewerVersionKeepsTheUsersFilesInPlaceAndAnOlderOneIsRefused) {
+// A user-owned file survives every upgrade, listed in the new version or not (SETUP.EXE's
+// Update deletes nothing), and goes at the last removal where UnInstal.exe's lists name it.
+TEST(MsiInstall, AnUpgradeKeepsEveryUserOwnedFileAndTheLastRemovalTakesWhatTheUninstallerLists) {
   const Packages packages;
-  const RemovedProducts removed({packages.olderCode, packages.newerCode});
+  const RemovedProducts removed({packages.olderCode, packages.newerCode, packages.rebuildCode});
   IsolatedFootprint footprint(TestDir());
   const DefaultFolder defaultFolder;
   const std::string dest = TestDir() + "Oxbarrow\\";
   ASSERT_EQ(Msiexec("/i " + QuotedPath(packages.older) + " INSTALLDIR=" + QuotedPath(dest)), 0);
-  WriteFileBytes(dest + "OXBARROW.INI", "the user's settings");           // a "0" file
-  WriteFileBytes(dest + "doc\\English\\utilities.htm", "the user's page");  // a "1" file
+  // The user's settings, kept by 1.1.0; the list of machines, which 1.1.0 no longer has; the
+  // endpoints, which 1.1.0 names ENDPOINTS.LST; the sample's message.
+  const std::map<std::string, std::string> edited = {{"OXBARROW.INI", "the user's settings"},
+                                                     {"MACHINES.LST", "the user's machines"},
+                                                     {"ENDPOINT.LST", "the user's endpoints"},
+                                                     {"Samples\\postman.msg", "the user's message"}};
+  for (const auto& [file, bytes] : edited) WriteFileBytes(dest + file, bytes);
 
   // No INSTALLDIR: the upgrade goes where the older version is.
   ASSERT_EQ(Msiexec("/i " + QuotedPath(packages.newer), TestDir() + "upgrade.log"), 0)
       << ReadFileBytes(TestDir() + "upgrade.log");
-  EXPECT_EQ(ReadFileBytes(dest + "OXBARROW.INI"), "the user's settings");
-  for (const char* file : {"Oxbarrow.exe", "doc\\English\\contents.htm", "doc\\English\\utilities.htm"})
-    EXPECT_EQ(ReadFileBytes(dest + file), ReadFileBytes(packages.newerDist + file)) << file;
+  // 1.1.0's files (a page dropped, a sample moved into Tools, new program and pages), the
+  // user's files as the user left them.
+  std::map<std::string, std::string> expected = InstalledFrom(packages.newerDist);
+  for (const auto& [file, bytes] : edited) expected[file] = bytes;
+  ExpectSameTree(TreeContents(dest), expected);
   EXPECT_FALSE(FolderExists(DefaultFolder::Path()));
   EXPECT_FALSE(ProductInstalled(packages.olderCode));
   EXPECT_TRUE(ProductInstalled(packages.newerCode));
@@ -207,14 +241,68 @@ TEST(MsiInstall, ANewerVersionKeepsTheUsersFilesInPlaceAndAnOlderOneIsRefused) {
   EXPECT_EQ(ListedOxbarrow(), Lines{packages.newerCode + "|||Oxbarrow"});
 
   const std::map<std::string, std::string> upgraded = TreeContents(dest);
-  EXPECT_EQ(Msiexec("/i " + QuotedPath(packages.older)), kInstallFailure) << "an older version over a newer one";
+  EXPECT_EQ(Msiexec("/i " + QuotedPath(packages.older), TestDir() + "older.log"), kInstallFailure)
+      << "an older version over a newer one";
+  EXPECT_NE(ReadFileBytes(TestDir() + "older.log").find("NEWERVERSIONFOUND = " + packages.newerCode), std::string::npos);
   ExpectSameTree(TreeContents(dest), upgraded);
   EXPECT_FALSE(ProductInstalled(packages.olderCode));
   EXPECT_EQ(RelatedProducts(packages.upgradeCode), std::vector<std::string>{packages.newerCode});
 
-  // A file the uninstaller does not know stays after a removal, and its folders with it.
+  // The removal takes what the uninstaller's lists name, also MACHINES.LST and ENDPOINT.LST,
+  // which only 1.0.0 installed; a file they do not know stays, and its folder with it.
   ASSERT_EQ(Msiexec("/x " + packages.newerCode), 0);
-  ExpectSameTree(TreeContents(dest), {{"Tools\\", ""}, {"Tools\\probe.txt", "a tool of 1.1.0"}});
+  ExpectSameTree(TreeContents(dest), LeftOf110(packages.newerDist));
+}
+
+// A corrected build at the same version installs over the earlier one: another product, whose
+// upgrade row takes in its own version.
+TEST(MsiInstall, ARebuildAtTheSameVersionInstallsOverTheEarlierBuild) {
+  const Packages packages;
+  const RemovedProducts removed({packages.olderCode, packages.newerCode, packages.rebuildCode});
+  IsolatedFootprint footprint(TestDir());
+  const std::string dest = TestDir() + "Oxbarrow\\";
+  ASSERT_NE(packages.rebuildCode, packages.newerCode);
+  ASSERT_EQ(Msiexec("/i " + QuotedPath(packages.newer) + " INSTALLDIR=" + QuotedPath(dest)), 0);
+  WriteFileBytes(dest + "OXBARROW.INI", "the user's settings");
+  ASSERT_EQ(Msiexec("/i " + QuotedPath(packages.rebuild), TestDir() + "rebuild.log"), 0)
+      << ReadFileBytes(TestDir() + "rebuild.log");
+  std::map<std::string, std::string> expected = InstalledFrom(packages.rebuildDist);
+  expected["OXBARROW.INI"] = "the user's settings";
+  ExpectSameTree(TreeContents(dest), expected);
+  EXPECT_FALSE(ProductInstalled(packages.newerCode));
+  EXPECT_TRUE(ProductInstalled(packages.rebuildCode));
+  EXPECT_EQ(RelatedProducts(packages.upgradeCode), std::vector<std::string>{packages.rebuildCode});
+  EXPECT_EQ(ListedOxbarrow(), Lines{packages.rebuildCode + "|||Oxbarrow"});
+  // The same build again is the installed product: nothing changes.
+  EXPECT_EQ(Msiexec("/i " + QuotedPath(packages.rebuild)), 0);
+  ExpectSameTree(TreeContents(dest), expected);
+  ASSERT_EQ(Msiexec("/x " + packages.rebuildCode), 0);
+  ExpectSameTree(TreeContents(dest), LeftOf110(packages.rebuildDist));
+  EXPECT_EQ(ListedOxbarrow(), Lines{});
+}
+
+// An upgrade given another folder stays in the installed version's and says so in the log;
+// nothing is left behind owned by no product.
+TEST(MsiInstall, AnUpgradeIntoAnotherFolderStaysInTheInstalledOneAndSaysSo) {
+  const Packages packages;
+  const RemovedProducts removed({packages.olderCode, packages.newerCode, packages.rebuildCode});
+  IsolatedFootprint footprint(TestDir());
+  const std::string dest = TestDir() + "Oxbarrow\\", other = TestDir() + "Elsewhere";
+  ASSERT_EQ(Msiexec("/i " + QuotedPath(packages.older) + " INSTALLDIR=" + QuotedPath(dest)), 0);
+  ASSERT_EQ(Msiexec("/i " + QuotedPath(packages.newer) + " INSTALLDIR=" + QuotedPath(other), TestDir() + "moved.log"), 0);
+  EXPECT_FALSE(FolderExists(other));
+  std::map<std::string, std::string> expected = InstalledFrom(packages.newerDist);
+  for (const char* kept : {"MACHINES.LST", "ENDPOINT.LST"}) expected[kept] = ReadFileBytes(BuildDir() + "dist\\" + kept);
+  ExpectSameTree(TreeContents(dest), expected);
+  EXPECT_EQ(InstalledProductInfo(packages.newerCode, "InstallLocation"), dest);
+  const std::string log = ReadFileBytes(TestDir() + "moved.log");
+  EXPECT_NE(log.find("An upgrade stays in the folder of the installed version, " + dest +
+                     ", not in the folder asked for, " + other + ": remove the installed version first to move it"),
+            std::string::npos)
+      << log;
+  ASSERT_EQ(Msiexec("/x " + packages.newerCode), 0);
+  ExpectSameTree(TreeContents(dest), LeftOf110(packages.newerDist));
+  EXPECT_FALSE(FolderExists(other));
 }
 
 }  // namespace

@@ -197,7 +197,9 @@ TEST(MsiPackage, RemovesWhatTheUninstallerRemovesByMaskAndByName) {
       {"", "ENDPOINT.LST"}, {"", "CLOCKSRC.LST"}, {"", "RISE.WAV"}, {"", "BELLS.WAV"}, {"", "FALL.WAV"},
       {"", "sieve.lst"}, {"", "Domains.lst"}, {"", "dgprobe.lst"}, {"", "sentries.log"}, {"samples", "notify.exe"},
       {"samples", "postman.exe"}, {"samples", "postman.ini"}, {"samples", "postman.msg"},
-      {"ProgramMenuFolder\\oxbarrow", ""}};
+      {"ProgramMenuFolder\\oxbarrow", ""}, {"ProgramMenuFolder\\oxbarrow", "Oxbarrow.lnk"},
+      {"ProgramMenuFolder\\oxbarrow", "Help.lnk"}, {"ProgramMenuFolder\\oxbarrow", "UnInstall.lnk"},
+      {"DesktopFolder\\", "Oxbarrow.lnk"}};
   for (const char* language : {"english", "russian", "spanish", "german", "french", "italian", "ukrainian",
                                "portuguese"}) {
     const std::string pages = std::string("doc\\") + language;
@@ -209,8 +211,10 @@ TEST(MsiPackage, RemovesWhatTheUninstallerRemovesByMaskAndByName) {
     found.insert({folders.at(row.at("DirProperty")), LongNameOf(row.at("FileName"))});
     EXPECT_EQ(row.at("InstallMode"), "2") << "removed on uninstall only: " << row.at("FileName");
     // On a component every version has: an upgrade, which removes the older version while
-    // this one holds the component, leaves the new files alone.
-    EXPECT_EQ(row.at("Component_"), row.at("DirProperty") == "ProgramGroupFolder" ? "ProgramGroup" : "ProductFolder");
+    // this one holds the component, leaves the new files alone. The shortcuts too: their own
+    // components are kept by a value of the installing user's, which whoever removes the
+    // product may not have.
+    EXPECT_EQ(row.at("Component_"), "ProductFolder");
   }
   EXPECT_EQ(found, expected);
 }
