@@ -9,7 +9,7 @@ packages=(
   wine64
   fonts-wine xvfb xauth imagemagick
   openssl osslsigncode
-  wixl msitools
+  msitools
   googletest
   clang libclang-rt-dev
   locales

@@ -76,6 +76,10 @@ public:
       allBytes += size;
     }
     contents.cabinetEnds.push_back(contents.files.size());
+    if (layout.files.empty()) {  // folders only: no cabinet, no medium
+      cabinets.clear();
+      contents.cabinetEnds.clear();
+    }
     if (allBytes >= kLargestPackage) {
       error = "the files come to " + std::to_string(allBytes >> 20) +
               " MB: Windows Installer opens no package of 2 GB or more";

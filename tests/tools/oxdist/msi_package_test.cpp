@@ -507,6 +507,37 @@ TEST(MsiPackage, PassesTheValidationRules) {
   EXPECT_NE(Joined(made).find(lines[0]), std::string::npos) << "msi ends with the package's own check";
 }
 
+// A cabinet counts its files in 16 bits: a larger product goes into several, each a medium
+// of its own, and every file is in one of them.
+TEST(MsiPackage, ALargeProductGoesIntoSeveralCabinets) {
+  DistFolder dist;
+  constexpr int kFiles = 65001;
+  std::string manifest = std::to_string(kFiles) + "\r\nD\r\n";
+  for (int folder = 0; folder < kFiles / 1000 + 1; ++folder) manifest += "D data\\" + std::to_string(folder) + "\r\n";
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string name = "data/" + std::to_string(i / 1000) + "/" + std::to_string(i) + ".bin";
+    dist.Write(name, std::to_string(i));
+    manifest += "1 data\\" + std::to_string(i / 1000) + "\\" + std::to_string(i) + ".bin\r\n";
+  }
+  dist.Write("setup.ini", manifest);
+  fs::copy_file(Setup32(), dist.Root() / "SETUP.EXE");
+  const fs::path package = dist.Root() / "large.msi";
+  const Report report = MakePackage(dist.Root(), package, Version("1.0.0"));
+  EXPECT_EQ(report.Count(Severity::kError), 0) << Lines(report).back();
+  using Medium = std::vector<std::string>;  // last sequence, cabinet
+  std::vector<Medium> media;
+  for (const auto& row : Rows(package, "Media")) media.push_back({row.at("LastSequence"), row.at("Cabinet")});
+  EXPECT_EQ(media, (std::vector<Medium>{{"65000", "#product.cab"}, {"65001", "#product2.cab"}}));
+  const fs::path extracted = dist.Root() / "extracted";
+  const ToolRun run = RunTool({"msiextract", "-C", Utf8Of(extracted), Utf8Of(package)});
+  EXPECT_EQ(run.status, 0) << run.output.substr(0, 500);
+  size_t count = 0;
+  for (auto it = fs::recursive_directory_iterator(extracted); it != fs::recursive_directory_iterator(); ++it)
+    count += it->is_regular_file() ? 1 : 0;
+  EXPECT_EQ(count, static_cast<size_t>(kFiles));
+  EXPECT_EQ(ReadBytes(extracted / "Program Files" / "Ambergrove" / "Oxbarrow" / "data" / "65" / "65000.bin"), "65000");
+}
+
 // SETUP.EXE would copy itself over a file of the uninstaller's name: check refuses such a
 // distribution, and so no package is made of it.
 TEST(MsiPackage, IsNotMadeOfADistributionWithAFileNamedLikeTheUninstallerCopy) {

@@ -3,7 +3,8 @@
 # the native oxdist, command by command: check on the sample distribution and on broken
 # ones (one whose folder name the ANSI code page cannot hold: the command line reaches
 # oxdist.exe whole), make on product trees it refuses and on one it makes (to the same
-# bytes), and the command line itself (--help, an option a command does not take).
+# bytes), msi on the sample distribution (to the same package) and on a broken one, check on
+# the package, and the command line itself (--help, an option a command does not take).
 # Links, named pipes and names that are no UTF-8 exist only on the native side's file
 # system; the native tests cover them.
 # Usage: same_report.sh NATIVE_OXDIST OXDIST_EXE WINE_RUN SAMPLE_DIST WORK
@@ -107,6 +108,10 @@ compare make-over-budget make "$short/over-budget" "$short/dist" --setup "$setup
 compare make-masks make "$work/refused-masks" @OUT@ --setup "$setup" --user-owned OXBAROW.INI --user-owned ''
 compare make-not-a-program make "$product" @OUT@ --setup "$work/not-a-program.exe"
 compare make make "$product" @OUT@ --setup "$setup" --user-owned '*.ini'
+compare msi msi "$sample" @OUT@ --version 1.0.0
+cmp -s "$work/out-native-msi" "$work/out-exe-msi" || { echo "DIFFERENT packages made"; failed=1; }
+compare msi-refused msi "$broken" @OUT@ --version 1.0.0
+compare check-package check "$work/out-native-msi"
 compare help --help
 compare command-help check --help
 compare option-not-taken check "$sample" --user-owned '*.INI'
