@@ -109,8 +109,6 @@ public:
     return true;
   }
 
-  const std::map<std::u16string, uint32_t>& Streams() const { return streams_; }
-
 private:
   struct Entry {
     std::u16string name;

@@ -94,8 +94,6 @@ class TableWriter {
 public:
   TableWriter(const PackageLayout& layout, const PackageContents& contents, const std::string& version)
       : layout_(layout), contents_(contents), version_(version) {
-    for (size_t i = 1; i < layout.folders.size(); ++i) children_[layout.folders[i].parent].push_back(i);
-    for (size_t i = 0; i < layout.files.size(); ++i) files_[layout.files[i].folder].push_back(i);
     NameFolders();
   }
 
@@ -472,7 +470,6 @@ private:
   const PackageLayout& layout_;
   const PackageContents& contents_;
   const std::string& version_;
-  std::map<std::string, std::vector<size_t>> children_, files_;
   std::unordered_map<std::string, std::string> filenames_;
 };
 

@@ -378,6 +378,7 @@ private:
       for (const std::string& key : table.keys) keyColumns.push_back(table.Column(key));
       std::unordered_set<std::string> seen;
       for (const Row& row : table.rows) {
+        if (keyColumns.empty()) break;
         std::string key;
         for (size_t column : keyColumns) key += (column < row.size() ? row[column] : "") + '\t';
         if (!seen.insert(key).second) Error("ICE03: " + name + ": duplicate primary key " + ShowKey(key));
@@ -399,7 +400,7 @@ private:
             Error("ICE03: " + where + ": string overflow (" + std::to_string(Utf8Length(value)) +
                   " characters, the column takes " + std::to_string(type.width) + ")");
           if (sequence) {
-            SequenceValue(name, table.columns[c], value, where);
+            SequenceValue(table.columns[c], value, where);
             continue;
           }
           if (rule) CheckValue(*rule, name, row, value, where);
@@ -412,12 +413,12 @@ private:
     return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
   }
   static std::string ShowKey(std::string key) {
-    key.pop_back();
+    if (!key.empty()) key.pop_back();
     std::replace(key.begin(), key.end(), '\t', '/');
     return "'" + key + "'";
   }
 
-  void SequenceValue(const std::string&, const std::string& column, const std::string& value, const std::string& where) {
+  void SequenceValue(const std::string& column, const std::string& value, const std::string& where) {
     if (column == "Action" && !IsIdentifier(value)) Error("ICE03: " + where + ": invalid identifier '" + value + "'");
     if (column == "Condition" && !IsCondition(value)) Error("ICE03: " + where + ": bad conditional string '" + value + "'");
     long long number = 0;
