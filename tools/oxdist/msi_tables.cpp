@@ -84,8 +84,6 @@ std::string Filename(const std::string& name) { return FilenameValues({name})[0]
 
 bool HasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
-using Columns = std::vector<std::pair<std::string, std::string>>;
-
 MsiTable Sequence(const std::string& name) {
   return EmptyTable(name, {{"Action", "s72"}, {"Condition", "S255"}, {"Sequence", "I2"}}, {"Action"});
 }
