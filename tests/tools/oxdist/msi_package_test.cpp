@@ -13,6 +13,7 @@
 #include "make.h"
 #include "msi_file_facts.h"
 #include "msi_package.h"
+#include "msi_reader.h"
 #include "msi_short_names.h"
 #include "msi_table.h"
 #include "product_tree.h"
@@ -239,7 +240,11 @@ TEST(MsiPackage, EntryShortcutsUpgradesAndRefusalsAreInTheTables) {
   for (const char* secure : {"INSTALLDIR", "DESKTOPICON", "PROGRAMGROUP", "OLDERVERSIONFOUND", "NEWERVERSIONFOUND"})
     EXPECT_NE(properties["SecureCustomProperties"].find(secure), std::string::npos) << secure;
   EXPECT_NE(Summary(package).find("Template: Intel;1033"), std::string::npos) << "a 32-bit package";
-  EXPECT_EQ(RowWhere(package, "Icon", "Name", "SetupIcon.exe").at("Data"), "Icon.SetupIcon.exe");
+  // (msiinfo would export the icon into the current folder: read by the kit's own reader.)
+  PackageView view;
+  std::string error;
+  ASSERT_TRUE(ReadPackageView(package, view, error)) << error;
+  EXPECT_EQ(view.tables["Icon"].rows, (std::vector<std::vector<std::string>>{{"SetupIcon.exe", "Icon.SetupIcon.exe"}}));
 
   // The completion dialog's shortcuts, each left out by its property, in components kept by
   // a value of the installing user's (ICE18, ICE38, ICE43, ICE57).
