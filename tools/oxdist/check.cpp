@@ -15,6 +15,7 @@
 #include "product_tree.h"
 #include "rtl/exceptions.h"
 #include "rtl/strings.h"
+#include "setup/entry_path.h"
 #include "setup/manifest.h"
 #include "signing.h"
 #include "uninstall_coverage.h"
@@ -166,6 +167,7 @@ public:
       }
       case VolumeFault::kOutsideDistribution:
         return "the path holds \"..\": it leads outside the distribution folder, which SETUP.EXE copies from";
+      case VolumeFault::kRefusedPath: return Refusal(line);
       case VolumeFault::kSourceIsFolder:
         logsError = false;
         if (TrimControls(line.path).empty()) return "a file entry without a path";
@@ -182,6 +184,33 @@ public:
   }
 
 private:
+  // Why SETUP.EXE refuses an entry's path: it would read from outside the distribution folder
+  // or write outside the destination.
+  static std::string Refusal(const PredictedLine& line) {
+    switch (static_cast<EntryPathFault>(line.fault.refusal)) {
+      case EntryPathFault::kParent:
+        return "the path holds \"..\": SETUP.EXE refuses a path that leads up, out of the distribution folder it "
+               "copies from and the destination it writes to";
+      case EntryPathFault::kRooted:
+        return "the path starts with a backslash: SETUP.EXE refuses a path from the root of a drive, a network "
+               "share or a device";
+      case EntryPathFault::kColon:
+        if (line.path.size() > 1 && line.path[1] == ':') return "the path names a drive: SETUP.EXE refuses it";
+        {
+          // The name with the colon, as the entry spells it.
+          const std::string& name = line.path;
+          const size_t colon = name.find(':');
+          const size_t start = name.find_last_of("\\/", colon);
+          const std::string file = name.substr(start == std::string::npos ? 0 : start + 1, colon - (start + 1));
+          return Quoted(name) + " holds a colon: SETUP.EXE refuses it (Windows takes it for a data stream of " +
+                 Quoted(file) + ")";
+        }
+      case EntryPathFault::kNul: return "the path holds a NUL byte: SETUP.EXE refuses it";
+      case EntryPathFault::kNone: break;
+    }
+    return "SETUP.EXE refuses the path";
+  }
+
   static std::string ByLine(int line, const char* verb) {
     return line > 0 ? "line " + std::to_string(line) + " " + verb + " it" : "SETUP.EXE's own copy";
   }

@@ -87,27 +87,25 @@ const BrokenDist kDists[] = {
      2, 2},
     {"a file entry without a path", "1\r\nD\r\n1\r\n", {}, {"setup.ini:3: error: a file entry without a path"}, 2, 2},
     // Windows takes the doubled backslash after the destination for one.
-    {"a path from the root lands below the destination", "1\r\nD\r\n1 \\Windows\\OXBARROW.EXE\r\n",
-     {{"Windows/OXBARROW.EXE", "x"}},
-     {"setup.ini:3: warning: the uninstaller does not remove \"\\Windows\\OXBARROW.EXE\": it stays after an uninstall, "
-      "and the product folder with it"},
-     0, 1},
-    {"a path with a drive", "1\r\nD\r\n1 C:OXBARROW.EXE\r\n", {},
-     {"setup.ini:3: error: the path names a drive: SETUP.EXE puts it below the destination, where Windows takes the "
-      "colon for a data stream: SETUP.EXE logs \"Error\" for it"},
+    {"a path from the root", "1\r\nD\r\n1 \\Windows\\OXBARROW.EXE\r\n", {{"Windows/OXBARROW.EXE", "x"}},
+     {"setup.ini:3: error: the path starts with a backslash: SETUP.EXE refuses a path from the root of a drive, a "
+      "network share or a device: SETUP.EXE logs \"Error\" for it",
+      "Windows/OXBARROW.EXE: warning: no entry of setup.ini installs this file"},
      2, 2},
+    {"a path with a drive", "1\r\nD\r\n1 C:OXBARROW.EXE\r\n", {},
+     {"setup.ini:3: error: the path names a drive: SETUP.EXE refuses it: SETUP.EXE logs \"Error\" for it"}, 2, 2},
     {"a data stream", "1\r\nD\r\n1 OXBARROW.EXE:stream\r\n", {{"OXBARROW.EXE", "x"}},
-     {"setup.ini:3: error: \"OXBARROW.EXE:stream\" holds a colon: Windows takes it for a data stream of "
-      "\"OXBARROW.EXE\", which a distribution folder does not hold: SETUP.EXE logs \"Error\" for it",
+     {"setup.ini:3: error: \"OXBARROW.EXE:stream\" holds a colon: SETUP.EXE refuses it (Windows takes it for a data "
+      "stream of \"OXBARROW.EXE\"): SETUP.EXE logs \"Error\" for it",
       "OXBARROW.EXE: warning: no entry of setup.ini installs this file"},
      2, 2},
-    {"a path up and out", "0\r\nD\r\nD doc\\..\\..\\Windows\r\n", {},
-     {"setup.ini:3: warning: the path leads outside the destination, to \"C:\\Program Files\\Ambergrove\\Windows\": "
-      "SETUP.EXE makes it there, and the uninstaller never removes it"},
-     0, 1},
+    {"a folder up and out", "0\r\nD\r\nD doc\\..\\..\\Windows\r\n", {},
+     {"setup.ini:3: error: the path holds \"..\": SETUP.EXE refuses a path that leads up, out of the distribution "
+      "folder it copies from and the destination it writes to: SETUP.EXE logs \"Error\" for it"},
+     2, 2},
     {"a file from outside the distribution", "1\r\nD\r\n1 ..\\up.exe\r\n", {},
-     {"setup.ini:3: error: the path holds \"..\": it leads outside the distribution folder, which SETUP.EXE copies "
-      "from: SETUP.EXE logs \"Error\" for it"},
+     {"setup.ini:3: error: the path holds \"..\": SETUP.EXE refuses a path that leads up, out of the distribution "
+      "folder it copies from and the destination it writes to: SETUP.EXE logs \"Error\" for it"},
      2, 2},
     {"forward slashes", "2\r\nD\r\n1 DOC/English/contents.htm\r\n1 OXBARROW.EXE\r\n",
      {{"DOC/English/contents.htm", "page"}, {"OXBARROW.EXE", "x"}},
