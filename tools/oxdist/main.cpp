@@ -252,6 +252,13 @@ int Run(const std::vector<std::string>& args) {
   if (command == "msi") {
     if (folders.size() != 2) return Usage("msi takes a distribution folder and the package's file", command);
     if (arguments.version.empty()) return Usage("msi needs --version X.Y.Z", command);
+    // The package is renamed into place: over a device node (as root) it would replace it.
+    if (std::string kind = NotAFile(folders[1]); !kind.empty() && kind != "a folder") {
+      Report report;
+      report.Error(Utf8Of(folders[1]), 0,
+                   "it is " + kind + ", not a file: msi writes the package as a new file, or over an older one");
+      return Finish(report, arguments.strict);
+    }
     if (arguments.pkcs12.empty() != arguments.passwordFile.empty())
       return Usage("--sign and --password-file go together", command);
     const PackageOptions options{arguments.version, PathFromUtf8(arguments.pkcs12),

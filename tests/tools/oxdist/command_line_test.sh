@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # oxdist's command line: --help and -h, also after a command, print the usage and exit 0 (a
 # command's own usage after it); an option the command does not take is an error, named, and
-# so is --log for a package. check --log ends the log with an empty line before the
+# so is --log for a package, and a package to be written over a pipe or device. check --log ends the log with an empty line before the
 # diagnostics. make without --setup ships the 32-bit SETUP.EXE, also from a 64-bit build
 # tree. Certificates to trust (--ca) that cannot be used are named in words before anything
 # is done: a pipe or a device is never read.
@@ -57,6 +57,17 @@ mkdir "$work/product" && printf 'program' >"$work/product/Oxbarrow.exe" || fail 
 pe=$(od -An -tu4 -j 60 -N 4 "$work/dist/SETUP.EXE" | tr -d ' ')
 machine=$(od -An -tx2 -j $((pe + 4)) -N 2 "$work/dist/SETUP.EXE" | tr -d ' ')
 [ "$machine" = "014c" ] || fail "make without --setup shipped a SETUP.EXE for machine $machine, not the 32-bit build"
+
+# msi writes its package as a new file or over an older one: never over a pipe or a device
+# (as root, the rename that puts the package in place would replace a device node).
+mkfifo "$work/pipe.msi" || fail "layout"
+out=$("$oxdist" msi "$sample" "$work/pipe.msi" --version 1.0.0)
+status=$?
+[ $status -eq 2 ] || fail "msi into a named pipe ended with $status"
+[ "$(printf '%s\n' "$out" | head -1)" = \
+  "$work/pipe.msi: error: it is a named pipe, not a file: msi writes the package as a new file, or over an older one" ] ||
+  fail "msi into a named pipe said: $out"
+[ -p "$work/pipe.msi" ] || fail "msi replaced the named pipe"
 
 mkfifo "$work/pipe.pem" && mkdir "$work/folder.pem" && : >"$work/empty.pem" &&
   printf -- '-----BEGIN CERTIFICATE-----\nMIIDFzCCAf+gAwIBAgIU\n' >"$work/cut.pem" &&
