@@ -24,8 +24,8 @@ std::string Visible(std::string_view text);
 
 // An accent written as its letter followed by a combining mark (as macOS writes names).
 struct DecomposedAccent {
-  std::string letter;  // the first such letter, UTF-8
-  char32_t mark = 0;   // its combining mark
+  std::string letter;    // the first such letter, UTF-8
+  char32_t mark = 0;     // its combining mark
   std::string composed;  // the whole text with every accent Windows-1252 has composed (NFC)
 };
 // False when the UTF-8 text writes no accent so.
