@@ -1,5 +1,6 @@
 #include "check.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <map>
@@ -255,6 +256,12 @@ public:
 
   // False when the installer could not read the manifest at all.
   bool Run(const std::string& bytes) {
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; })) {
+      Error(0, std::string(bytes.empty() ? "the file is empty" : "the file holds nothing but blanks and line ends") +
+                   ": SETUP.EXE installs nothing, and the install fails (it never makes the destination, so it "
+                   "cannot copy itself there)");
+      return false;
+    }
     if (std::string fault = EncodingFault(bytes); !fault.empty()) {
       Error(1, fault);
       return false;
@@ -347,6 +354,14 @@ private:
     const size_t length = raw.size() > 2 ? raw.size() - 2 : 0;
     if (length > kMaxEntryPathLength) {
       Error(line, "the path has " + std::to_string(length) + " characters: SETUP.EXE reads only the first 255");
+      return;
+    }
+    // A manifest written on a Mac in UTF-8: the name SETUP.EXE reads is not the one meant.
+    DecomposedAccent accent;
+    if (HasNonAscii(fresh.path) && IsUtf8(fresh.path) && FindDecomposedAccent(fresh.path, accent)) {
+      Error(line, "the path is UTF-8 with a decomposed accent (" + DescribeDecomposed(accent) +
+                      "), but SETUP.EXE reads Windows-1252: compose it (NFC) and save setup.ini as Windows-1252 (\"" +
+                      accent.composed + "\")");
       return;
     }
     if (fresh.word == "Error") {
@@ -541,6 +556,11 @@ void CheckSetupProgram(const std::filesystem::path& dist, const TreeItem* item, 
 
 void ReportSignature(const std::filesystem::path& file, const std::string& shown, const std::string& caFile,
                      Report& report) {
+  // The fault is the certificates' (reported with them), never the signature's.
+  if (!caFile.empty() && !TrustedCertificatesFault(caFile).empty()) {
+    report.Note(shown, 0, "signed; the signature was not checked: the certificates to trust (--ca) cannot be used");
+    return;
+  }
   const SignatureCheck signature = VerifySignature(file, caFile);
   switch (signature.outcome) {
     case SignatureCheck::kVerified:
@@ -564,9 +584,9 @@ Report CheckDistribution(const std::filesystem::path& dist, const CheckOptions& 
   std::vector<TreeItem> tree;
   if (!ListTree(dist, report, tree)) return report;
   ReportLetterCase(tree, report);
-  if (!options.caFile.empty() && !std::ifstream(PathFromUtf8(options.caFile)))
-    report.Error(options.caFile, 0, "cannot read the certificates to trust (--ca): " +
-                                        std::generic_category().message(errno));
+  if (!options.caFile.empty())
+    if (std::string fault = TrustedCertificatesFault(options.caFile); !fault.empty())
+      report.Error(options.caFile, 0, fault);
   std::string bytes;
   if (ReadManifest(dist, FindTopLevel(tree, kManifest), report, bytes)) {
     ManifestCheck manifest(tree, report);
@@ -587,6 +607,6 @@ std::vector<std::string> PredictedLog(const std::filesystem::path& dist) {
   std::vector<std::string> log;
   if (!ListTree(dist, ignored, tree) || !ReadManifest(dist, FindTopLevel(tree, kManifest), ignored, bytes)) return log;
   for (const PredictedLine& line : PredictInstall(bytes, DistributionFiles(tree), DefaultPlace()).lines)
-    log.push_back(ShowAnsi(line.text));
+    log.push_back(Visible(ShowAnsi(line.text)));
   return log;
 }
