@@ -318,8 +318,9 @@ std::string CaseName(const testing::TestParamInfo<BrokenDist>& info) { return Te
 
 INSTANTIATE_TEST_SUITE_P(Table, CheckBrokenDist, testing::ValuesIn(kDists), CaseName);
 
-// The predicted log shows what a line holds: a control as \n or U+0001, a byte Windows-1252
-// leaves undefined as the C1 control Windows reads it as.
+// The predicted log shows what a line holds: a control as \n or U+0001, a NUL byte as the "?"
+// SETUP.EXE shows for it, a byte Windows-1252 leaves undefined as the C1 control Windows
+// reads it as.
 TEST(PredictedLog, WritesOutControlsAndUndefinedBytes) {
   DistFolder folder;
   folder.Write("setup.ini", std::string("4\r\nD\r\n1 a\x01" "b.txt\r\n1 q\x81.txt\r\n1 OXBARROW.EXE\n1 RISE.WAV\r\n"
@@ -330,7 +331,7 @@ TEST(PredictedLog, WritesOutControlsAndUndefinedBytes) {
                                              "copying file aU+0001b.txt .. Error",
                                              "copying file qU+0081.txt .. Error",
                                              "copying file OXBARROW.EXE\\n1 RISE.WAV .. Error",
-                                             "copying file n\\0ul.txt .. Error",
+                                             "copying file n?ul.txt .. Error",
                                              "copying uninstall.exe .. Ok",
                                              "Done",
                                          }));
