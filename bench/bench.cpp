@@ -108,6 +108,7 @@ public:
   void SetProgressMax(int) override {}
   void SetProgress(int) override {}
   void ProcessMessages() override {}
+  bool GoOnWithoutRoom(const std::string&) override { return true; }
   void RunEnded() override {}
 };
 
@@ -143,6 +144,17 @@ double TimeBareCopy(const Distribution& dist, const std::string& destination) {
   return Now() - start;
 }
 
+// The same loop copying each file in one step (a temporary copy beside it that then takes
+// its name), as the setup copies: what the one-step replacement costs by itself.
+double TimeOneStepCopy(const Distribution& dist, const std::string& destination) {
+  const double start = Now();
+  CreateDirectoryA(destination.c_str(), nullptr);
+  for (const std::string& folder : dist.folders) CreateDirectoryA((destination + folder).c_str(), nullptr);
+  for (const std::string& file : dist.files)
+    CopyInOneStep(dist.folder + file, destination + file, CopyAccess::kInherited);
+  return Now() - start;
+}
+
 struct Row {
   std::string what, detail;
   double ratio;
@@ -156,24 +168,29 @@ void CompareInstall(BenchForm& form, const std::string& work, const char* label,
   std::printf("%s: generating ...\n", label);
   const Distribution dist = MakeDistribution(work + "dist\\", folders, files, minSize, maxSize);
   const std::string destination = work + "dest\\";
-  std::vector<double> bare, run, headless;
-  for (int round = 0; round < rounds; ++round) {  // interleaved, so all three see the same machine
+  std::vector<double> bare, oneStep, run, headless;
+  for (int round = 0; round < rounds; ++round) {  // interleaved, so all of them see the same machine
     bare.push_back(TimeBareCopy(dist, destination));
+    ClearFolder(destination, true);
+    oneStep.push_back(TimeOneStepCopy(dist, destination));
     ClearFolder(destination, true);
     run.push_back(TimeRunSetup(form, destination));
     ClearFolder(destination, true);
     headless.push_back(TimeRunSetupWithoutWindow(dist.folder, destination));
     ClearFolder(destination, true);
-    std::printf("  round %d: CopyFileA loop %.2f s, RunSetup %.2f s, RunSetup without a window %.2f s\n", round + 1,
-                bare.back(), run.back(), headless.back());
+    std::printf("  round %d: CopyFileA loop %.2f s, one-step copy loop %.2f s, RunSetup %.2f s, RunSetup without a "
+                "window %.2f s\n",
+                round + 1, bare.back(), oneStep.back(), run.back(), headless.back());
   }
   ClearFolder(dist.folder, true);
   char detail[160];
   std::snprintf(detail, sizeof detail, "RunSetup %.3f s / CopyFileA loop %.3f s (%.0f MB)", Best(run), Best(bare),
                 static_cast<double>(dist.bytes) / 1e6);
-  rows.push_back({label, detail, Best(run) / Best(bare), 1.05});
+  rows.push_back({label, detail, Best(run) / Best(bare), 1.10});
   std::snprintf(detail, sizeof detail, "%.3f s / CopyFileA loop %.3f s", Best(headless), Best(bare));
   rows.push_back({"  the same run without a window", detail, Best(headless) / Best(bare), 0});
+  std::snprintf(detail, sizeof detail, "%.3f s / CopyFileA loop %.3f s", Best(oneStep), Best(bare));
+  rows.push_back({"  the one-step copy alone, no run around it", detail, Best(oneStep) / Best(bare), 0});
 }
 
 // ---- the log ----------------------------------------------------------------------------

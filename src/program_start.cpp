@@ -43,6 +43,18 @@ bool RestrictDllSearch() {
   return false;
 }
 
+bool EnforceRedirectionTrust() {
+  // The policy's number and flag (RedirectionGuard), as the system documents them; looked up
+  // for the same reason as above. Quietly nothing where the system lacks the policy.
+  constexpr int kRedirectionTrustPolicy = 16;
+  constexpr DWORD kEnforceRedirectionTrust = 0x1;
+  using SetProcessMitigationPolicyFn = BOOL(WINAPI*)(int, PVOID, SIZE_T);
+  const auto setPolicy = reinterpret_cast<SetProcessMitigationPolicyFn>(
+      GetProcAddress(GetModuleHandleA("kernel32.dll"), "SetProcessMitigationPolicy"));
+  DWORD flags = kEnforceRedirectionTrust;
+  return setPolicy != nullptr && setPolicy(kRedirectionTrustPolicy, &flags, sizeof flags) != FALSE;
+}
+
 bool IsSetupRoleName(std::string_view exeFileName) {
   return UpperCaseAscii(std::string(exeFileName)) == footprint::kSetupExeName;
 }

@@ -33,6 +33,11 @@ std::string ApplicationTitleOf(std::string_view exeFileName);
 // (Windows 7 without its update), where only the current folder leaves the search.
 bool RestrictDllSearch();
 
+// Turns on the system's RedirectionGuard for this process where the system has it (Windows
+// 10 21H2 and later, Windows 11): no junction a standard user made is followed by any of our
+// file calls, wherever in a path it stands. False where the system lacks it (Wine too).
+bool EnforceRedirectionTrust();
+
 // True for exactly one argument "Wait": the process ends at once (a caller checks that the
 // program starts at all).
 bool IsQuickExit(int argumentCount, std::string_view firstArgument);

@@ -13,6 +13,7 @@
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   RestrictDllSearch();  // before anything can load a library by name
+  EnforceRedirectionTrust();  // before any file is opened
   const ScopedComApartment com;  // the shortcut writer talks to the shell's objects
   InitProgramFolder();
 

@@ -10,3 +10,13 @@
 // longer than 254 characters ends the walk early (with true). The walk itself is WalkPath
 // (helpers/path_walk.h) on the real volume.
 bool MakePath(const std::string& path);
+
+// The same for a path in or below a product folder (ending with a backslash): the folders it
+// makes at or above the product folder get the product folder's protection
+// (ProtectedAccess::kProductFolder) when protect is set; those below inherit theirs. A standard
+// user could otherwise rename a folder the setup made away and put another in its place,
+// holding a program an administrator runs later.
+bool MakeProductPath(const std::string& path, const std::string& productFolder, bool protect);
+// True for a folder (without a trailing backslash) that is the product folder (ending with
+// one) or lies above it: the ones MakeProductPath protects.
+bool IsAtOrAboveProductFolder(const std::string& folder, const std::string& productFolder);

@@ -57,7 +57,38 @@ ScopedHandle ShellProcessToken() {
   return ScopedHandle(token);
 }
 
+// Whether two tokens belong to the same user account.
+bool SameUser(HANDLE first, HANDLE second) {
+  struct Answer {
+    alignas(8) unsigned char bytes[128];
+  } a, b;
+  DWORD size = 0;
+  return GetTokenInformation(first, TokenUser, a.bytes, sizeof a.bytes, &size) &&
+         GetTokenInformation(second, TokenUser, b.bytes, sizeof b.bytes, &size) &&
+         EqualSid(reinterpret_cast<TOKEN_USER*>(a.bytes)->User.Sid, reinterpret_cast<TOKEN_USER*>(b.bytes)->User.Sid);
+}
+
 }  // namespace
+
+bool ShouldActAsDesktopUser(bool elevated, bool shellFound, bool shellElevated, bool sameUser) {
+  return elevated && shellFound && !shellElevated && sameUser;
+}
+
+ActingAsDesktopUser::ActingAsDesktopUser() {
+  HANDLE own = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &own)) return;
+  const ScopedHandle ownToken(own);
+  const bool elevated = IsElevatedToken(ownToken.Get());
+  const ScopedHandle shell = elevated ? ShellProcessToken() : ScopedHandle();
+  if (!ShouldActAsDesktopUser(elevated, shell.Valid(), shell.Valid() && IsElevatedToken(shell.Get()),
+                              shell.Valid() && SameUser(ownToken.Get(), shell.Get())))
+    return;
+  acting_ = ImpersonateLoggedOnUser(shell.Get()) != FALSE;
+}
+
+ActingAsDesktopUser::~ActingAsDesktopUser() {
+  if (acting_) RevertToSelf();
+}
 
 ProgramStarter ChooseProgramStarter(bool setupElevated, bool shellFound, bool shellElevated) {
   return setupElevated && shellFound && !shellElevated ? ProgramStarter::ShellUser : ProgramStarter::Setup;
@@ -99,8 +130,13 @@ bool RunProgramAsDesktopUser(const std::string& commandLine, const std::string& 
   const ScopedHandle shell = elevated ? ShellProcessToken() : ScopedHandle();
   const ProgramStarter starter =
       ChooseProgramStarter(elevated, shell.Valid(), shell.Valid() && IsElevatedToken(shell.Get()));
-  if (starter == ProgramStarter::ShellUser && RunProgramWithToken(shell.Get(), commandLine, workingFolder, showState))
-    return true;
+  return StartProgramAs(starter, shell.Get(), commandLine, workingFolder, showState, failure);
+}
+
+bool StartProgramAs(ProgramStarter starter, void* shellToken, const std::string& commandLine,
+                    const std::string& workingFolder, int showState, unsigned long* failure) {
+  if (starter == ProgramStarter::ShellUser)
+    return RunProgramWithToken(shellToken, commandLine, workingFolder, showState, failure);
   return RunProgram(commandLine, workingFolder, false, showState, failure);
 }
 

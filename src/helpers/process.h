@@ -26,11 +26,40 @@ ProgramStarter ChooseProgramStarter(bool setupElevated, bool shellFound, bool sh
 bool RunProgramWithToken(void* token, const std::string& commandLine, const std::string& workingFolder,
                          int showState, unsigned long* failure = nullptr);
 
-// Starts commandLine without waiting as the desktop's user would (see ChooseProgramStarter):
-// through the shell process's token where that applies and works; else, and after any
-// failure on that way, with RunProgram, whose failure code it hands on.
+// Starts commandLine without waiting as the chosen starter: as the user whose token is given
+// (the shell's) for ShellUser, where a failure is the outcome (the program is never started
+// a second time with the setup's own rights: someone may have put a program in its place
+// that only an administrator may run); with RunProgram for Setup. The failure's code goes to
+// *failure when given.
+bool StartProgramAs(ProgramStarter starter, void* shellToken, const std::string& commandLine,
+                    const std::string& workingFolder, int showState, unsigned long* failure = nullptr);
+
+// Starts commandLine without waiting as the desktop's user would: ChooseProgramStarter for
+// this process and the desktop's shell, then StartProgramAs.
 bool RunProgramAsDesktopUser(const std::string& commandLine, const std::string& workingFolder, int showState,
                              unsigned long* failure = nullptr);
+
+// Whether work in the desktop user's own folders (the desktop, the Programs menu) is done
+// with that user's rights, so that Windows checks every access as for that user: where the
+// setup or uninstaller runs elevated, the desktop's shell does not, and both run as the same
+// user (the usual elevation of an administrator's own account; where another account's
+// credentials were typed in, the user's folders are that other account's and stay ours to
+// reach).
+bool ShouldActAsDesktopUser(bool elevated, bool shellFound, bool shellElevated, bool sameUser);
+
+// While this lives the thread acts as the desktop's user where ShouldActAsDesktopUser says so
+// (impersonating the shell process's token); otherwise, and when that fails, nothing changes.
+class ActingAsDesktopUser {
+public:
+  ActingAsDesktopUser();
+  ~ActingAsDesktopUser();
+  ActingAsDesktopUser(const ActingAsDesktopUser&) = delete;
+  ActingAsDesktopUser& operator=(const ActingAsDesktopUser&) = delete;
+  bool Acting() const { return acting_; }
+
+private:
+  bool acting_ = false;
+};
 
 // The system's message text for an error code, as the system gives it (usually ending in a
 // line break); empty when the system has no text for it. Its first insert (%1, the file a

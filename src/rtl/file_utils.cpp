@@ -2,8 +2,12 @@
 
 #include <windows.h>
 
+#include <aclapi.h>
+#include <ntsecapi.h>
+
 #include "rtl/security.h"
 #include "rtl/strings.h"
+#include "rtl/wide_text.h"
 
 namespace {
 
@@ -112,40 +116,178 @@ bool RemoveLink(const std::string& path) {
   return SetFileInformationByHandle(link.Get(), FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
 }
 
-bool CopyOpenFile(HANDLE source, const std::string& target, bool protect) {
+namespace {
+
+// The attributes a copy carries over from its source: read-only goes (a file from read-only
+// media could then neither be updated nor removed).
+constexpr DWORD kCopiedAttributes =
+    FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+// The longest path an ANSI call takes (MAX_PATH less its terminator).
+constexpr size_t kLongestAnsiPath = MAX_PATH - 1;
+// Names tried for a temporary copy before giving up: another file may have each.
+constexpr int kTemporaryNameAttempts = 16;
+
+// Numbers for temporary names: seeded from the system's random source once, so that names
+// are hard to foresee and two programs rarely pick the same.
+unsigned NextTemporaryNumber() {
+  static unsigned state = 0;
+  if (state == 0 && (!RtlGenRandom(&state, sizeof state) || state == 0)) state = GetTickCount() | 1;
+  state ^= state << 13;
+  state ^= state >> 17;
+  state ^= state << 5;
+  return state;
+}
+
+// The path in the form the system's own calls take ("\??\C:\..."), through the same
+// normalisation an ANSI call gives it; empty for a path longer than those calls take.
+std::wstring SystemPathOf(const std::string& path) {
+  const std::wstring wide = WideFromAnsi(path);
+  if (wide.empty() || wide.size() > kLongestAnsiPath) return std::wstring();
+  wchar_t full[MAX_PATH];
+  const DWORD length = GetFullPathNameW(wide.c_str(), MAX_PATH, full, nullptr);
+  if (length == 0 || length >= MAX_PATH) return std::wstring();
+  const std::wstring fullPath(full, length);
+  if (fullPath.rfind(L"\\\\?\\", 0) == 0 || fullPath.rfind(L"\\\\.\\", 0) == 0) return L"\\??\\" + fullPath.substr(4);
+  if (fullPath.rfind(L"\\\\", 0) == 0) return L"\\??\\UNC\\" + fullPath.substr(2);
+  return L"\\??\\" + fullPath;
+}
+
+// Fails as CopyFileA does for a target it may not replace: a folder, a read-only file, a
+// file another program holds without sharing writing and deleting (a running program too).
+// Replacing a file by name would otherwise succeed under Wine where Windows refuses.
+bool MayReplace(const std::string& target) {
+  const DWORD attributes = GetFileAttributesA(target.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+  if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
+  const ScopedHandle probe(CreateFileA(target.c_str(), GENERIC_WRITE | DELETE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  return probe.Valid() || GetLastError() == ERROR_FILE_NOT_FOUND;
+}
+
+// A temporary copy being written beside its target: deleted when it goes, unless it took
+// the target's name.
+class TemporaryCopy {
+public:
+  TemporaryCopy(const std::string& folder, DWORD attributes, const ScopedLocalMemory& descriptor) {
+    SECURITY_ATTRIBUTES security = {sizeof security, descriptor.Get(), FALSE};
+    for (int attempt = 0; attempt < kTemporaryNameAttempts && !handle_.Valid(); ++attempt) {
+      const std::string path = folder + TemporaryCopyName(NextTemporaryNumber());
+      handle_.Reset(CreateFileA(path.c_str(), GENERIC_WRITE | DELETE | READ_CONTROL | WRITE_DAC, 0,
+                                descriptor.Valid() ? &security : nullptr, CREATE_NEW,
+                                (attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL) | FILE_FLAG_SEQUENTIAL_SCAN,
+                                nullptr));
+      if (!handle_.Valid() && GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) break;
+    }
+  }
+  ~TemporaryCopy() {
+    if (!handle_.Valid()) return;
+    const DWORD error = GetLastError();
+    FILE_DISPOSITION_INFO disposition = {TRUE};
+    SetFileInformationByHandle(handle_.Get(), FileDispositionInfo, &disposition, sizeof disposition);
+    handle_.Reset();
+    SetLastError(error);
+  }
+  TemporaryCopy(const TemporaryCopy&) = delete;
+  TemporaryCopy& operator=(const TemporaryCopy&) = delete;
+
+  bool Made() const { return handle_.Valid(); }
+  HANDLE Handle() const { return handle_.Get(); }
+
+  // Takes the target's name through our own handle (a name someone else could have put in
+  // the temporary file's place meanwhile is never moved), replacing the file there at once.
+  bool TakeName(const std::wstring& systemTarget) {
+    const size_t nameBytes = systemTarget.size() * sizeof(wchar_t);
+    std::string buffer(sizeof(FILE_RENAME_INFO) + nameBytes, '\0');
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->ReplaceIfExists = TRUE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(nameBytes);
+    systemTarget.copy(rename->FileName, systemTarget.size());
+    if (!SetFileInformationByHandle(handle_.Get(), FileRenameInfo, rename, static_cast<DWORD>(buffer.size())))
+      return false;
+    handle_.Reset();
+    return true;
+  }
+
+private:
+  ScopedHandle handle_;
+};
+
+// Every user may also change the file: one explicit entry before what it inherited.
+bool LetUsersChange(HANDLE file) {
+  PACL inherited = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &inherited, nullptr,
+                      &descriptor) != ERROR_SUCCESS)
+    return false;
+  const ScopedLocalMemory ownedDescriptor(descriptor);
+  EXPLICIT_ACCESSA users = UsersMayChange();
+  PACL changed = nullptr;
+  if (SetEntriesInAclA(1, &users, inherited, &changed) != ERROR_SUCCESS) return false;
+  const ScopedLocalMemory ownedList(changed);
+  return SetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, changed, nullptr) ==
+         ERROR_SUCCESS;
+}
+
+bool WriteCopy(HANDLE source, const std::string& target, CopyAccess access) {
   FILE_BASIC_INFO info;
   LARGE_INTEGER start = {};
   if (!BasicInfo(source, info) || !SetFilePointerEx(source, start, nullptr, FILE_BEGIN)) return false;
-  // Written over in place, the old file would keep its owner and access list, and a link or
-  // a second name of it would carry our bytes elsewhere: it goes, and a new file is made.
-  if (!DeleteFileA(target.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) return false;
-  constexpr DWORD kKept = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-  const DWORD attributes = info.FileAttributes & kKept;
-  const ScopedLocalMemory descriptor = protect ? ProtectedDescriptor(ProtectedAccess::kSharedProgram) : ScopedLocalMemory();
-  if (protect && !descriptor.Valid()) return false;
-  SECURITY_ATTRIBUTES security = {sizeof security, descriptor.Get(), FALSE};
-  ScopedHandle copy(CreateFileA(target.c_str(), GENERIC_WRITE, 0, protect ? &security : nullptr, CREATE_NEW,
-                                attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!copy.Valid()) return false;
-  bool copied = true;
+  const std::wstring systemTarget = SystemPathOf(target);
+  if (systemTarget.empty()) {
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return false;
+  }
+  if (!MayReplace(target)) return false;
+  const ScopedLocalMemory descriptor =
+      access == CopyAccess::kSharedProgram ? ProtectedDescriptor(ProtectedAccess::kSharedProgram) : ScopedLocalMemory();
+  if (access == CopyAccess::kSharedProgram && !descriptor.Valid()) return false;
+  TemporaryCopy copy(ExtractFilePath(target), info.FileAttributes & kCopiedAttributes, descriptor);
+  if (!copy.Made()) return false;
   std::string buffer(64 * 1024, '\0');
   for (;;) {
     DWORD read = 0, written = 0;
-    if (!ReadFile(source, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr)) {
-      copied = false;
-      break;
-    }
+    if (!ReadFile(source, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr)) return false;
     if (read == 0) break;
-    if (!WriteFile(copy.Get(), buffer.data(), read, &written, nullptr) || written != read) {
-      copied = false;
-      break;
+    if (!WriteFile(copy.Handle(), buffer.data(), read, &written, nullptr)) return false;
+    if (written != read) {
+      SetLastError(ERROR_DISK_FULL);
+      return false;
     }
   }
-  const FILETIME written = {info.LastWriteTime.LowPart, static_cast<DWORD>(info.LastWriteTime.HighPart)};
-  copied = copied && SetFileTime(copy.Get(), nullptr, nullptr, &written);
-  copy.Reset();
-  if (!copied) DeleteFileA(target.c_str());
-  return copied;
+  const FILETIME modified = {info.LastWriteTime.LowPart, static_cast<DWORD>(info.LastWriteTime.HighPart)};
+  if (!SetFileTime(copy.Handle(), nullptr, nullptr, &modified)) return false;
+  if (access == CopyAccess::kUserWritable && !LetUsersChange(copy.Handle())) return false;
+  return copy.TakeName(systemTarget);
+}
+
+}  // namespace
+
+bool CopyInOneStep(const std::string& source, const std::string& target, CopyAccess access) {
+  // Others may go on reading and writing the source, as CopyFileA lets them.
+  const ScopedHandle file(CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  // A folder is refused here (no backup semantics asked for), as CopyFileA refuses it.
+  if (!file.Valid()) return false;
+  return WriteCopy(file.Get(), target, access);
+}
+
+bool CopyOpenFile(HANDLE source, const std::string& target, CopyAccess access) {
+  return WriteCopy(source, target, access);
+}
+
+void RemoveLeftoverCopies(const std::string& folder) {
+  Listing listing(folder + TemporaryCopyName(0).replace(3, 4, "????"));
+  for (bool more = listing.HasItem(); more; more = listing.Next()) {
+    const WIN32_FIND_DATAA& item = listing.Item();
+    // The pattern also matches shorter names and short (8.3) names of longer ones.
+    if ((item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && IsTemporaryCopyName(item.cFileName))
+      DeleteFileA((folder + item.cFileName).c_str());
+  }
 }
 
 void ClearReadOnly(const std::string& path) {

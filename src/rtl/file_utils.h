@@ -59,13 +59,32 @@ bool IsLink(const std::string& path);
 // a link as itself (Wine), the link stays: false. True on success.
 bool RemoveLink(const std::string& path);
 
-// Copies an open file from its start to target, replacing an existing target as CopyFileA
-// does: one that is read-only or locked makes the copy fail; the copy gets the source's
-// attributes but read-only, and its modification time. The copy is a new file, never the
-// old one written over: whatever a handle or link of someone else's reached stays theirs.
-// With protect it is created owned by the Administrators, and only they and SYSTEM may
-// change it (ProtectedAccess::kSharedProgram).
-bool CopyOpenFile(HANDLE source, const std::string& target, bool protect);
+// What the file a copy makes is given, beyond what it inherits from its folder.
+enum class CopyAccess {
+  kInherited,      // the folder's access list, nothing more
+  kUserWritable,   // also every user may change it: a file the product keeps settings in
+  kSharedProgram,  // owned by the Administrators; only they and SYSTEM may change it, everyone
+                   // may read and run it (ProtectedAccess::kSharedProgram); nothing inherited
+};
+
+// Copies a file onto target in one step, so that target is at every moment either what it
+// was or the whole new file: the bytes go into a new file of a temporary name beside target
+// (TemporaryCopyName, made with CREATE_NEW, never someone else's file), which then takes the
+// target's name through its own handle, replacing the old file at once. A copy that fails on
+// the way (a full disk, a read error) deletes its temporary file and leaves target as it
+// was. As CopyFileA does, it fails for a target that is read-only, a folder, or held by
+// another program, and for a path longer than the ANSI calls take; the new file gets the
+// source's attributes but read-only, and its modification time. A link at target is
+// replaced as a link, never written through. False with the system's error as the last
+// error.
+bool CopyInOneStep(const std::string& source, const std::string& target, CopyAccess access);
+// The same from a file held open (read from its start): the uninstaller copy, read from the
+// program's own file.
+bool CopyOpenFile(HANDLE source, const std::string& target, CopyAccess access);
+
+// Deletes the temporary copies (TemporaryCopyName) that a killed run left in a folder (given
+// with a trailing backslash). Nothing else is touched.
+void RemoveLeftoverCopies(const std::string& folder);
 
 // Clears a file's read-only attribute and keeps its other ones. A link is left alone: the
 // change would reach what it points at.

@@ -1,5 +1,7 @@
 #include "rtl/registry.h"
 
+#include <utility>
+
 #include "rtl/exceptions.h"
 #include "rtl/strings.h"
 
@@ -77,4 +79,37 @@ void TRegistry::WriteString(std::string_view name, std::string_view value) const
 
 bool TRegistry::DeleteKey(std::string_view key) const {
   return RegDeleteTreeA(root_, KeyPath(key).c_str()) == ERROR_SUCCESS;
+}
+
+std::vector<TRegistry::Value> TRegistry::ReadValues() const {
+  std::vector<Value> values;
+  if (key_.Get() == nullptr) return values;
+  DWORD count = 0, longestName = 0, longestData = 0;
+  if (RegQueryInfoKeyA(key_.Get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, &longestName,
+                       &longestData, nullptr, nullptr) != ERROR_SUCCESS)
+    return values;
+  for (DWORD index = 0; index < count; ++index) {
+    Value value;
+    value.name.assign(longestName + 1, '\0');
+    value.data.assign(longestData, '\0');
+    DWORD nameLength = longestName + 1, dataLength = longestData;
+    if (RegEnumValueA(key_.Get(), index, value.name.data(), &nameLength, nullptr, &value.type,
+                      reinterpret_cast<BYTE*>(value.data.data()), &dataLength) != ERROR_SUCCESS)
+      continue;
+    value.name.resize(nameLength);
+    value.data.resize(dataLength);
+    values.push_back(std::move(value));
+  }
+  return values;
+}
+
+bool TRegistry::WriteValues(const std::vector<Value>& values) const {
+  if (key_.Get() == nullptr) return false;
+  bool written = true;
+  for (const Value& value : values)
+    written = RegSetValueExA(key_.Get(), value.name.c_str(), 0, value.type,
+                             reinterpret_cast<const BYTE*>(value.data.data()),
+                             static_cast<DWORD>(value.data.size())) == ERROR_SUCCESS &&
+              written;
+  return written;
 }

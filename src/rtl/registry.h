@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "rtl/scoped.h"
 
@@ -29,6 +30,17 @@ public:
 
   // Deletes the key with all its sub-keys; true when the key itself was deleted.
   bool DeleteKey(std::string_view key) const;
+
+  // Every value of the open key as it is (name, type, bytes), in the order the key lists
+  // them; empty when no key is open.
+  struct Value {
+    std::string name;
+    DWORD type = REG_NONE;
+    std::string data;
+  };
+  std::vector<Value> ReadValues() const;
+  // Writes values into the open key; false when one cannot be stored.
+  bool WriteValues(const std::vector<Value>& values) const;
 
 private:
   HKEY root_;

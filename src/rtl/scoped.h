@@ -15,6 +15,12 @@ public:
   ~ScopedResource() { Reset(); }
   ScopedResource(const ScopedResource&) = delete;
   ScopedResource& operator=(const ScopedResource&) = delete;
+  // Handed on whole: the one it came from then holds nothing.
+  ScopedResource(ScopedResource&& other) noexcept : value_(other.Release()) {}
+  ScopedResource& operator=(ScopedResource&& other) noexcept {
+    if (this != &other) Reset(other.Release());
+    return *this;
+  }
 
   bool Valid() const { return Traits::Holds(value_); }
   Value Get() const { return value_; }

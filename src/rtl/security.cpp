@@ -47,11 +47,33 @@ bool OwnedByThisProcess(HANDLE object) {
 }
 
 const char* ProtectedAccessText(ProtectedAccess kind) {
-  // P: nothing inherited from above. FA full control; 0x1200a9 read, run and read attributes.
-  // The program is owned by the Administrators too: an owner may always rewrite the list,
-  // and a file we write over keeps the owner of whoever made it first.
-  return kind == ProtectedAccess::kPrivateFolder ? "D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)"
-                                                 : "O:BAD:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;0x1200a9;;;WD)";
+  // P: nothing inherited from above. FA full control; 0x1200a9 read, run and read attributes;
+  // OICI: handed down to files and folders inside. What an administrator runs later is owned
+  // by the Administrators too: an owner may always rewrite the list.
+  switch (kind) {
+    case ProtectedAccess::kPrivateFolder: return "D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)";
+    case ProtectedAccess::kSharedProgram: return "O:BAD:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;0x1200a9;;;WD)";
+    case ProtectedAccess::kProductFolder: return "O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)";
+  }
+  return "";
+}
+
+EXPLICIT_ACCESSA UsersMayChange() {
+  // Read, write, run and delete (the system's "Modify"), on this file only.
+  constexpr DWORD kModify = 0x1301bf;
+  static struct {
+    alignas(8) unsigned char bytes[SECURITY_MAX_SID_SIZE];
+  } users;
+  DWORD size = sizeof users.bytes;
+  static const bool made = CreateWellKnownSid(WinBuiltinUsersSid, nullptr, users.bytes, &size) != FALSE;
+  EXPLICIT_ACCESSA access = {};
+  access.grfAccessPermissions = kModify;
+  access.grfAccessMode = GRANT_ACCESS;
+  access.grfInheritance = NO_INHERITANCE;
+  access.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+  access.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+  access.Trustee.ptstrName = made ? reinterpret_cast<LPSTR>(users.bytes) : nullptr;
+  return access;
 }
 
 ScopedLocalMemory ProtectedDescriptor(ProtectedAccess kind) {

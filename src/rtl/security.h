@@ -2,6 +2,7 @@
 // standard user could otherwise change it before an administrator's process uses it.
 #pragma once
 #include <windows.h>
+#include <aclapi.h>
 
 #include "rtl/scoped.h"
 
@@ -23,7 +24,16 @@ enum class ProtectedAccess {
   // A program others run: SYSTEM and Administrators own and may change or delete it,
   // everyone may read and run it.
   kSharedProgram,
+  // A product folder the setup makes, as Program Files is protected: SYSTEM and the
+  // Administrators may change it, everyone else (Users) may read and run what is in it;
+  // handed down to everything made inside, nothing inherited from the drive (whose root
+  // lets every signed-in user change what is made below it).
+  kProductFolder,
 };
+
+// The entry that also lets every user (Users) change a file: read, write, run and delete.
+// A file the product keeps the user's settings in, in a product folder others may only read.
+EXPLICIT_ACCESSA UsersMayChange();
 
 // The access list in the system's text form (SDDL).
 const char* ProtectedAccessText(ProtectedAccess kind);

@@ -132,3 +132,35 @@ std::string FormatText(std::string_view pattern, std::string_view arg) {
   }
   return std::string(pattern);
 }
+
+namespace {
+constexpr char kTemporaryCopyPrefix[] = "~ox";
+constexpr char kTemporaryCopySuffix[] = ".tmp";
+constexpr size_t kTemporaryCopyDigits = 4;
+}  // namespace
+
+std::string TemporaryCopyName(unsigned number) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string name = kTemporaryCopyPrefix;
+  for (int shift = 12; shift >= 0; shift -= 4) name += kDigits[(number >> shift) & 15];
+  return name + kTemporaryCopySuffix;
+}
+
+bool IsTemporaryCopyName(std::string_view name) {
+  constexpr size_t prefix = sizeof kTemporaryCopyPrefix - 1, suffix = sizeof kTemporaryCopySuffix - 1;
+  if (name.size() != prefix + kTemporaryCopyDigits + suffix) return false;
+  const auto sameLetters = [](std::string_view text, std::string_view expected) {
+    for (size_t i = 0; i < text.size(); ++i) {
+      char c = text[i];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (c != expected[i]) return false;
+    }
+    return true;
+  };
+  if (!sameLetters(name.substr(0, prefix), kTemporaryCopyPrefix) ||
+      !sameLetters(name.substr(name.size() - suffix), kTemporaryCopySuffix))
+    return false;
+  for (char c : name.substr(prefix, kTemporaryCopyDigits))
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+  return true;
+}

@@ -48,5 +48,13 @@ std::string UpperCaseAscii(std::string text);
 
 std::string IntToStr(long long value);
 
+// The name a file copy has until it is complete and takes its own name: "~ox", four
+// hexadecimal digits of the given number (its low 16 bits), ".tmp". Eleven characters, an
+// 8.3 name: beside the longest folder Windows lets a program make (247 characters) it still
+// fits a path (259).
+std::string TemporaryCopyName(unsigned number);
+// True for a name of that form (letter case aside): a copy a killed run left behind.
+bool IsTemporaryCopyName(std::string_view name);
+
 // Replaces the first "%s" or "%d" placeholder of pattern with arg.
 std::string FormatText(std::string_view pattern, std::string_view arg);

@@ -16,7 +16,12 @@ using KnownFolders = std::unordered_set<std::string>;
 // Copies one "0" or "1" entry; false when the copy failed.
 bool InstallFile(SetupHost& host, InstallFiles& files, KnownFolders& known, const SetupJob& job,
                  const std::string& destination, const ManifestEntry& entry) {
-  host.AddLogLine("copying file " + entry.path + " .. ");
+  host.AddLogLine("copying file " + ShownEntryPath(entry.path) + " .. ");
+  if (const EntryPathFault fault = CheckEntryPath(entry.path); fault != EntryPathFault::kNone) {
+    files.Refused(fault);
+    host.AppendToLastLogLine("Error");
+    return false;
+  }
   const std::string folder = EntryFolderPart(entry.path);
   // A failure here shows up as a failed copy below.
   if (!folder.empty() && known.count(folder) == 0 &&
@@ -26,7 +31,8 @@ bool InstallFile(SetupHost& host, InstallFiles& files, KnownFolders& known, cons
     host.AppendToLastLogLine("Skip");
     return true;
   }
-  const bool copied = files.CopyReplacing(job.distributionFolder + entry.path, destination + entry.path);
+  const bool copied =
+      files.CopyReplacing(job.distributionFolder + entry.path, destination + entry.path, entry.kind == '0');
   host.AppendToLastLogLine(copied ? "Ok" : "Error");
   return copied;
 }
@@ -47,8 +53,15 @@ bool InstallPass(SetupHost& host, ByteSource& manifest, InstallFiles& files, con
     host.ProcessMessages();
     if (!parser.NextEntry(entry)) break;
     if (entry.kind == 'D') {
-      host.AddLogLine("Create sub-dir \"" + destination + entry.path + "\" .. ");
-      host.AppendToLastLogLine(files.MakePath(destination + entry.path) ? "Ok" : "Error");
+      host.AddLogLine("Create sub-dir \"" + destination + ShownEntryPath(entry.path) + "\" .. ");
+      // A folder that cannot be made does not fail the run; one refused does.
+      const EntryPathFault fault = CheckEntryPath(entry.path);
+      if (fault != EntryPathFault::kNone) {
+        files.Refused(fault);
+        success = false;
+      }
+      host.AppendToLastLogLine(fault == EntryPathFault::kNone && files.MakePath(destination + entry.path) ? "Ok"
+                                                                                                          : "Error");
     } else if (entry.kind == '0' || entry.kind == '1') {
       if (!InstallFile(host, files, known, job, destination, entry)) success = false;
       host.SetProgress(++progress);

@@ -5,6 +5,7 @@
 #pragma once
 #include <string>
 
+#include "setup/entry_path.h"
 #include "setup/manifest.h"
 #include "setup/setup_host.h"
 
@@ -19,14 +20,20 @@ public:
   virtual bool MakePath(const std::string& path) = 0;
   // True when the path names an existing file (not a folder).
   virtual bool IsPlainFile(const std::string& path) = 0;
-  // Copies source onto target, replacing a file there; true on success.
-  virtual bool CopyReplacing(const std::string& source, const std::string& target) = 0;
+  // Copies source onto target, replacing a file there; true on success. A user-owned file
+  // ("0" entry) is one the product keeps the user's settings in.
+  virtual bool CopyReplacing(const std::string& source, const std::string& target, bool userOwned) = 0;
   // Copies the setup program itself onto target, replacing a file there; true on success.
   virtual bool CopyUninstaller(const std::string& target) = 0;
+  // An entry was refused for where its path would lead (nothing was done for it).
+  virtual void Refused(EntryPathFault) {}
 };
 
 // Reads the count and every entry from manifest and does what each asks into destination
-// (which ends with a backslash), then copies the setup program there as the uninstaller. Returns
-// false when a file copy failed. Read errors and a negative count raise, as the reader does.
+// (which ends with a backslash), then copies the setup program there as the uninstaller. An
+// entry whose path would lead out of the distribution or the destination (see
+// CheckEntryPath) is refused: its line gets "Error" and nothing is read or made for it.
+// Returns false when a file copy failed or an entry was refused. Read errors and a negative
+// count raise, as the reader does.
 bool InstallPass(SetupHost& host, ByteSource& manifest, InstallFiles& files, const SetupJob& job,
                  const std::string& destination);

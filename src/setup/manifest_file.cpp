@@ -15,3 +15,8 @@ size_t ManifestFile::Read(char* buffer, size_t size) {
     throw EInOutError(static_cast<int>(GetLastError()));
   return got;
 }
+
+void ManifestFile::Rewind() {
+  LARGE_INTEGER start = {};
+  if (!SetFilePointerEx(handle_.Get(), start, nullptr, FILE_BEGIN)) throw EInOutError(static_cast<int>(GetLastError()));
+}

@@ -14,6 +14,8 @@ public:
   ManifestFile(const ManifestFile&) = delete;
   ManifestFile& operator=(const ManifestFile&) = delete;
   size_t Read(char* buffer, size_t size) override;
+  // Reads from the start again (a reader made anew reads the file anew).
+  void Rewind();
 
 private:
   ScopedHandle handle_;

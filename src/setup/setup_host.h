@@ -32,6 +32,9 @@ public:
   virtual void SetProgress(int position) = 0;
   // Lets pending window messages through (the window repaints and stays responsive).
   virtual void ProcessMessages() = 0;
+  // Before anything is copied, when the destination's volume may lack room for the run:
+  // the question, and true to go on (the window asks the user; the free space may change).
+  virtual bool GoOnWithoutRoom(const std::string& question) = 0;
   // The run is over, also when it stops on an error.
   virtual void RunEnded() = 0;
 };

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <unordered_set>
+
 #include "footprint.h"
 #include "helpers/directory.h"
 #include "rtl/file_utils.h"
@@ -10,50 +13,69 @@
 #include "rtl/strings.h"
 #include "setup/install_pass.h"
 #include "setup/manifest_file.h"
+#include "setup/room.h"
 #include "setup/setup_window_rules.h"
 
 namespace {
 
-// The copy carries the source's attributes over; a file from read-only media would stay
-// read-only and could then neither be updated nor removed, so that one attribute goes.
-bool CopyReplacing(const std::string& source, const std::string& target) {
-  if (!CopyFileA(source.c_str(), target.c_str(), FALSE)) return false;
-  ClearReadOnly(target);
-  return true;
-}
-
-// The pass's file operations on the Windows volume.
+// The pass's file operations on the Windows volume. Every file is copied in one step, so a
+// full disk or a killed run never leaves one cut; what a killed run left is cleared from each
+// folder before the first copy into it. Elevated, what the setup makes is protected as
+// Program Files is, but the files the user's settings live in.
 class VolumeFiles : public InstallFiles {
 public:
-  explicit VolumeFiles(HANDLE uninstallerSource) : uninstallerSource_(uninstallerSource) {}
+  VolumeFiles(HANDLE uninstallerSource, const std::string& destination)
+      : uninstallerSource_(uninstallerSource), destination_(destination), elevated_(IsElevated()) {}
   bool IsDirectory(const std::string& path) override { return ::IsDirectory(path); }
-  bool MakePath(const std::string& path) override { return ::MakePath(path); }
+  bool MakePath(const std::string& path) override { return MakeProductPath(path, destination_, elevated_); }
   bool IsPlainFile(const std::string& path) override { return ::IsPlainFile(path); }
-  bool CopyReplacing(const std::string& source, const std::string& target) override {
-    return ::CopyReplacing(source, target);
+  bool CopyReplacing(const std::string& source, const std::string& target, bool userOwned) override {
+    ClearLeftovers(target);
+    return CopyInOneStep(source, target, elevated_ && userOwned ? CopyAccess::kUserWritable : CopyAccess::kInherited);
   }
   // From the file held since start-up, not by its name, which someone may have taken over
   // since. An administrator runs the copy later: only administrators may change it.
   bool CopyUninstaller(const std::string& target) override {
-    return CopyOpenFile(uninstallerSource_, target, IsElevated());
+    ClearLeftovers(target);
+    return CopyOpenFile(uninstallerSource_, target, elevated_ ? CopyAccess::kSharedProgram : CopyAccess::kInherited);
   }
 
 private:
+  void ClearLeftovers(const std::string& target) {
+    std::string folder = ExtractFilePath(target);
+    if (cleared_.insert(folder).second) RemoveLeftoverCopies(folder);
+  }
+
   HANDLE uninstallerSource_;
+  const std::string& destination_;
+  const bool elevated_;
+  std::unordered_set<std::string> cleared_;  // folders already cleared of leftover copies
 };
 
-// Copies everything into the destination, which it corrects first; false when a file copy
-// failed.
-bool CopyManifestAndUninstaller(SetupHost& host, const SetupJob& job, std::string& destination) {
+// The size of the file the uninstaller copy is read from.
+std::uint64_t SizeOf(HANDLE file) {
+  LARGE_INTEGER size = {};
+  return file != nullptr && GetFileSizeEx(file, &size) ? static_cast<std::uint64_t>(size.QuadPart) : 0;
+}
+
+// Copies everything into the destination, which it corrects first: the outcome's
+// destination, and whether every file was copied or the run went back for want of room.
+void CopyManifestAndUninstaller(SetupHost& host, const SetupJob& job, SetupOutcome& outcome) {
+  std::string& destination = outcome.destination;
   ManifestFile manifest(job.distributionFolder + footprint::kManifestName);
   if (destination.empty()) destination = EmptyPathBoxDestination();
   if (!EndsWithBackslash(destination)) destination += '\\';
   if (destination != job.destination) host.DestinationCorrected(destination);
 
-  VolumeFiles files(job.uninstallerSource);
-  const bool success = InstallPass(host, manifest, files, job, destination);
-  if (success) RegisterUninstaller(destination);
-  return success;
+  const Room room = MeasureRoom(manifest, job.distributionFolder, destination, job.mode, SizeOf(job.uninstallerSource));
+  manifest.Rewind();
+  if (room.Short() && !host.GoOnWithoutRoom(RoomQuestion(room, destination))) {
+    outcome.wentBack = true;
+    return;
+  }
+  VolumeFiles files(job.uninstallerSource, destination);
+  outcome.succeeded = InstallPass(host, manifest, files, job, destination);
+  if (outcome.succeeded) RegisterUninstaller(destination);
 }
 
 }  // namespace
@@ -63,12 +85,12 @@ SetupOutcome RunSetup(SetupHost& host, const SetupJob& job) {
   SetupOutcome outcome;
   outcome.destination = job.destination;
   try {
-    outcome.succeeded = CopyManifestAndUninstaller(host, job, outcome.destination);
+    CopyManifestAndUninstaller(host, job, outcome);
   } catch (...) {
     host.RunEnded();
     throw;
   }
-  host.AddLogLine("Done");
+  if (!outcome.wentBack) host.AddLogLine("Done");
   host.RunEnded();
   return outcome;
 }

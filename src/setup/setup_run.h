@@ -8,13 +8,16 @@
 #include "setup/setup_host.h"
 
 // How a run ended: whether every file was copied, and the destination it copied into (as
-// it corrected it).
+// it corrected it); or that it went back before copying anything, for want of room.
 struct SetupOutcome {
   bool succeeded = false;
+  bool wentBack = false;
   std::string destination;
 };
 
 // Runs one pass. An empty destination stands for what leaving an empty path box gives.
+// Before the first copy it measures the room the run needs (MeasureRoom); when the volume
+// is short of it the host is asked, and may go back before anything is written.
 // Manifest read errors, a negative entry count and a failure to store the uninstall entry
 // raise (the error box shows them); the host hears RunEnded first, so the user can retry or
 // leave.

@@ -153,7 +153,7 @@ bool TForm1::RunSetup(SetupMode mode) {
   ShowRunState();
   if (outcome.succeeded)
     CompleteSetup(mode, outcome.destination);
-  else
+  else if (!outcome.wentBack)
     ShowWarning(kSetupWarning);
   return outcome.succeeded;
 }
@@ -188,6 +188,10 @@ void TForm1::ProcessMessages() {
   lastPump_ = now;
   if (Memo1->FlushIfDue()) ShowRunState();
   Application.ProcessMessages();
+}
+
+bool TForm1::GoOnWithoutRoom(const std::string& question) {
+  return ShowMessageBox(question, MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) == IDOK;
 }
 
 void TForm1::ShowWarning(const std::string& text) {

@@ -64,6 +64,8 @@ public:
   // costs about as much as copying a small file.
   void SetProgress(int position) override { progress_ = position; }
   void ProcessMessages() override;
+  // Asks with OK (go on) and Cancel (back to the window), Cancel first.
+  bool GoOnWithoutRoom(const std::string& question) override;
   void RunEnded() override;
 
 protected:

@@ -1,26 +1,43 @@
 #include "uninstall/removal.h"
 
 #include "footprint.h"
+#include "helpers/process.h"
 #include "helpers/shell.h"
 #include "rtl/file_utils.h"
 #include "rtl/registry.h"
+#include "rtl/trusted_path.h"
 #include "uninstall/known_files.h"
+
+#include <utility>
+#include <vector>
 
 using namespace known_files;
 
+// The desktop and the Programs menu are the user's: their paths come from the user's
+// registry, and any folder on the way may be a link the user made. The work there is done
+// with the user's own rights where Windows can tell them, and only on a way without a link
+// someone else than the system's administrators made; on another way nothing is changed and
+// the step fails.
+
 std::string RemoveProgramGroup() {
+  const ActingAsDesktopUser asUser;
   // A Programs folder the system cannot name holds no group; an empty name would test the
   // current folder instead.
   const std::string programs = GetProgramsFolder();
   const std::string group = programs + footprint::kProgramGroupAsRemoved;
   if (programs.empty() || !IsDirectory(group)) return "Skip (group is absent)";
+  const TrustedPath way(programs);
+  if (way.Result() != TrustedPath::Trust::kTrusted) return "Error. Cannot delete program group";
   return ClearFolder(group, true) ? "Ok" : "Error. Cannot delete program group";
 }
 
 std::string RemoveDesktopIcon() {
+  const ActingAsDesktopUser asUser;
   const std::string desktop = GetDesktopFolder();
   const std::string link = desktop + footprint::kDesktopLinkAsRemoved;
   if (desktop.empty() || !IsPlainFile(link)) return "Skip (icon is absent)";
+  const TrustedPath way(desktop);
+  if (way.Result() != TrustedPath::Trust::kTrusted) return "Error. Cannot delete icon";
   return DeleteOneFile(link) ? "Ok" : "Error. Cannot delete icon";
 }
 
@@ -30,8 +47,6 @@ bool RemoveUninstallKey() {
   if (!exists) return true;
   return TRegistry(HKEY_LOCAL_MACHINE).DeleteKey(footprint::kUninstallKeyAsRemoved);
 }
-
-std::string RemoveRegistryEntry() { return RemoveUninstallKey() ? "Ok" : "Error. Cannot delete key"; }
 
 namespace {
 
@@ -65,21 +80,31 @@ bool RemoveProgramFiles(const std::string& programFolder) {
   const std::string& f = programFolder;
   bool allGone = true;
 
+  // A copy the setup never finished (a killed run) goes with the files of its folder.
+  RemoveLeftoverCopies(f);
   const std::string doc = f + kDocFolder;
   EmptyAndRemove(doc, [&] {
+    RemoveLeftoverCopies(doc + "\\");
     EmptyAndRemove(f + kImagesFolder, [&] {
+      RemoveLeftoverCopies(f + kImagesFolder + "\\");
       for (const char* mask : kImageMasks) DeleteFilesByMask(f + kImagesFolder + "\\" + mask);
     });
     for (const char* language : kLanguages) {
       const std::string folder = doc + "\\" + language;
       Inside(folder, [&] {
         const std::string examples = folder + "\\" + kExamplesFolder;
-        EmptyAndRemove(examples, [&] { DeleteFilesByMask(examples + "\\" + kPageMask); });
+        EmptyAndRemove(examples, [&] {
+          RemoveLeftoverCopies(examples + "\\");
+          DeleteFilesByMask(examples + "\\" + kPageMask);
+        });
       });
     }
     for (const char* language : kLanguages) {
       const std::string folder = doc + "\\" + language;
-      EmptyAndRemove(folder, [&] { DeleteFilesByMask(folder + "\\" + kPageMask); });
+      EmptyAndRemove(folder, [&] {
+        RemoveLeftoverCopies(folder + "\\");
+        DeleteFilesByMask(folder + "\\" + kPageMask);
+      });
     }
   });
   if (IsDirectory(doc + "\\")) allGone = false;
@@ -90,6 +115,7 @@ bool RemoveProgramFiles(const std::string& programFolder) {
   }
 
   EmptyAndRemove(f + kSamplesFolder, [&] {
+    RemoveLeftoverCopies(f + kSamplesFolder + "\\");
     for (const char* name : kSampleFiles) DeleteOneFile(f + name);
   });
   if (IsDirectory(f + kSamplesFolder)) allGone = false;
@@ -100,8 +126,27 @@ bool IsFailureResult(RemovalStep step, const std::string& result) {
   return result.find(step == kStepProgramFiles ? "Warning" : "Error") != std::string::npos;
 }
 
+namespace {
+
+// The uninstall entry's values as they were before the removal deleted it.
+std::vector<TRegistry::Value> ReadUninstallEntry() {
+  TRegistry reg(HKEY_LOCAL_MACHINE, KEY_READ);
+  return reg.OpenKey(footprint::kUninstallKeyAsRemoved, false) ? reg.ReadValues() : std::vector<TRegistry::Value>();
+}
+
+// Writes the entry back as it was, so the product stays in the list of programs while files
+// of it are left (a file in use, a read-only one): once they are free, the user starts the
+// uninstaller from there again.
+void WriteBackUninstallEntry(const std::vector<TRegistry::Value>& values) {
+  TRegistry reg(HKEY_LOCAL_MACHINE, KEY_ALL_ACCESS);
+  if (reg.OpenKey(footprint::kUninstallKey, true)) reg.WriteValues(values);
+}
+
+}  // namespace
+
 bool RunRemoval(RemovalHost& host, const std::string& programFolder) {
   bool filesRemoved = false;
+  std::vector<TRegistry::Value> entry;  // what step 3 deleted
   for (int i = 0; i < kStepCount; ++i) {
     const auto step = static_cast<RemovalStep>(i);
     host.StepStarted(step);
@@ -109,10 +154,17 @@ bool RunRemoval(RemovalHost& host, const std::string& programFolder) {
     switch (step) {
       case kStepProgramGroup: result = RemoveProgramGroup(); break;
       case kStepDesktopIcon: result = RemoveDesktopIcon(); break;
-      case kStepRegistry: result = RemoveRegistryEntry(); break;
+      case kStepRegistry: {
+        std::vector<TRegistry::Value> before = ReadUninstallEntry();
+        const bool removed = RemoveUninstallKey();
+        if (removed) entry = std::move(before);
+        result = removed ? "Ok" : "Error. Cannot delete key";
+        break;
+      }
       default:
         filesRemoved = RemoveProgramFiles(programFolder);
         result = filesRemoved ? "Ok" : "Warning : Cannot delete some files";
+        if (!filesRemoved && !entry.empty()) WriteBackUninstallEntry(entry);
         break;
     }
     host.StepFinished(step, result);

@@ -14,16 +14,18 @@ public:
 };
 
 // Runs the four steps in order; true when none of the known product files is left (the
-// uninstaller and the product folder then go by the self-removal script). An error raised
-// by a shell-folder lookup ends the run and passes on.
+// uninstaller and the product folder then go by the self-removal script). When files are
+// left, the uninstall entry step 3 deleted is written back as it was, so the product stays
+// in the list of programs. An error raised by a shell-folder lookup ends the run and passes
+// on.
 bool RunRemoval(RemovalHost& host, const std::string& programFolder);
 
 // The steps one by one; each returns its result text.
 std::string RemoveProgramGroup();
 std::string RemoveDesktopIcon();
-std::string RemoveRegistryEntry();
-// Removes the documentation tree, the fixed list of product files and the samples; true
-// when none of them is left afterwards.
+// Removes the documentation tree, the fixed list of product files and the samples, and the
+// copies a killed setup left unfinished in those folders; true when none of the files and
+// folders the lists name is left afterwards.
 bool RemoveProgramFiles(const std::string& programFolder);
 
 // Deletes the uninstall entry with its sub-keys. An entry that cannot be opened even for

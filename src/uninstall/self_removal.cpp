@@ -96,7 +96,7 @@ std::string UnpredictableName() {
 // can rename it and put another folder, or a link, in its place.
 class ScriptFolder {
 public:
-  explicit ScriptFolder(const std::string& temporaryFolder) {
+  explicit ScriptFolder(const std::string& parentFolder) {
     const bool elevated = IsElevated();
     const ScopedLocalMemory descriptor =
         elevated ? ProtectedDescriptor(ProtectedAccess::kPrivateFolder) : ScopedLocalMemory();
@@ -105,7 +105,7 @@ public:
     for (int attempt = 0; attempt < kFolderAttempts; ++attempt) {
       name_ = UnpredictableName();
       if (name_.empty()) break;
-      path_ = temporaryFolder + name_;
+      path_ = parentFolder + name_;
       if (!CreateDirectoryA(path_.c_str(), elevated ? &security : nullptr)) {
         const DWORD error = GetLastError();
         if (error == ERROR_ALREADY_EXISTS) continue;  // not ours: never used
@@ -201,11 +201,24 @@ std::string TemporaryFolder() {
   return std::string(buffer, length < sizeof buffer ? length : 0);
 }
 
+std::string SystemTemporaryFolder() {
+  char buffer[MAX_PATH];
+  const UINT length = GetSystemWindowsDirectoryA(buffer, sizeof buffer);
+  if (length == 0 || length >= sizeof buffer) return std::string();
+  const std::string windows = IncludeTrailingBackslash(std::string(buffer, length));
+  return windows + (IsDirectory(windows + "SystemTemp") ? "SystemTemp\\" : "Temp\\");
+}
+
+std::string ScriptParentFolder(bool elevated) { return elevated ? SystemTemporaryFolder() : TemporaryFolder(); }
+
 void StartSelfRemoval(const std::string& programFolder) {
+  StartSelfRemoval(programFolder, ScriptParentFolder(IsElevated()));
+}
+
+void StartSelfRemoval(const std::string& programFolder, const std::string& parentFolder) {
   const std::string text = SelfRemovalScript(programFolder);
   if (text.empty()) return;  // the command processor could not name the folder
-  const std::string temporaryFolder = TemporaryFolder();
-  ScriptFolder folder(temporaryFolder);
+  ScriptFolder folder(parentFolder);
   try {
     WriteNewFile(folder.File(kStartedMark), std::string());
     WriteNewFile(folder.File(footprint::kSelfRemovalScript), text);
@@ -226,7 +239,7 @@ void StartSelfRemoval(const std::string& programFolder) {
                                   " && call ..\\" + name + "\\" + footprint::kSelfRemovalScript +
                                   " & cd .. & rmdir " + name + "\"";
   ScopedHandle process;
-  if (!RunProgram(commandLine, temporaryFolder, false, 0, nullptr, &process)) {
+  if (!RunProgram(commandLine, parentFolder, false, 0, nullptr, &process)) {
     folder.Remove();
     return;
   }

@@ -61,3 +61,32 @@ TEST(MakePath, ComponentLongerThanTheSearchWindowEndsTheWalkWithSuccess) {
   EXPECT_TRUE(MakePath(dir + fits + "\\c\\"));
   EXPECT_TRUE(IsDirectory(dir + fits + "\\c"));
 }
+
+// Elevated, the setup protects the folders it makes at and above the product folder (a
+// standard user could rename one away and put another in its place); those below inherit.
+TEST(MakeProductPath, ProtectsTheProductFolderAndWhatItMakesAboveIt) {
+  const std::string product = "C:\\Tools\\Ambergrove\\Oxbarrow\\";
+  struct Case {
+    const char* folder;
+    bool protectedOne;
+  } cases[] = {
+      {"C:\\Tools", true},
+      {"C:\\Tools\\Ambergrove", true},
+      {"C:\\Tools\\Ambergrove\\Oxbarrow", true},
+      {"C:\\Tools\\Ambergrove\\Oxbarrow\\doc", false},
+      {"C:\\Tools\\Ambergrove\\Oxbarrow\\doc\\English", false},
+      {"C:\\Tools\\Amber", false},
+      {"C:\\Tools\\Ambergrove\\Ox", false},
+      {"C:\\Tools\\Ambergrove\\Oxbarrow2", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsAtOrAboveProductFolder(c.folder, product), c.protectedOne) << c.folder;
+}
+
+TEST(MakeProductPath, MakesTheFoldersEitherWay) {
+  const std::string product = TestDir() + "Made\\Oxbarrow\\";
+  for (bool protect : {false, true}) {
+    const std::string below = product + (protect ? "protected\\doc" : "plain\\doc");
+    EXPECT_TRUE(MakeProductPath(below, product, protect)) << GetLastError();
+    EXPECT_TRUE(IsDirectory(below));
+  }
+}

@@ -75,6 +75,22 @@ TEST(ChooseProgramStarter, HandsTheProgramToAnUnelevatedShellsUserOnlyFromAnElev
         << c.setupElevated << c.shellFound << c.shellElevated;
 }
 
+TEST(ShouldActAsDesktopUser, OnlyAnElevatedProcessOfTheShellsOwnUserActsAsThatUser) {
+  struct Case {
+    bool elevated, shellFound, shellElevated, sameUser, acts;
+  };
+  const Case cases[] = {
+      {true, true, false, true, true},
+      {true, true, false, false, false},  // another account's credentials: its folders are ours to reach
+      {true, true, true, true, false},    // the shell has the rights already
+      {true, false, false, false, false},  // no desktop shell (Wine, a service)
+      {false, true, false, true, false},   // our rights are the user's
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ShouldActAsDesktopUser(c.elevated, c.shellFound, c.shellElevated, c.sameUser), c.acts)
+        << c.elevated << c.shellFound << c.shellElevated << c.sameUser;
+}
+
 // The token of another running process, as the shell's would be taken.
 class ProgramThroughToken : public testing::Test {
 protected:
@@ -105,6 +121,26 @@ TEST_F(ProgramThroughToken, AFailedStartHandsItsCodeToTheCaller) {
   unsigned long failure = 0;
   EXPECT_FALSE(RunProgramWithToken(token.Get(), "\"" + TestDir() + "missing.exe\"", TestDir(), 1, &failure));
   EXPECT_EQ(failure, static_cast<unsigned long>(ERROR_FILE_NOT_FOUND));
+}
+
+// Once the program is the desktop user's to start, a start that fails that way is the outcome:
+// it is never started again with the setup's own rights.
+TEST(StartProgramAs, AFailedStartAsTheShellsUserIsNotRetriedAsTheSetup) {
+  const std::string dir = TestDir();
+  const std::string script = dir + "started.bat";
+  WriteFileBytes(script, "@echo started>started.txt\r\n");
+  // A token the start cannot use (it may not be duplicated).
+  HANDLE queryOnly = nullptr;
+  ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &queryOnly));
+  const ScopedHandle token(queryOnly);
+  unsigned long failure = 0;
+  EXPECT_FALSE(StartProgramAs(ProgramStarter::ShellUser, token.Get(), "\"" + script + "\"", dir, 0, &failure));
+  EXPECT_NE(failure, 0u);
+  Sleep(2000);
+  EXPECT_FALSE(FileExists(dir + "started.txt"));
+  // The same start by the setup itself runs it.
+  EXPECT_TRUE(StartProgramAs(ProgramStarter::Setup, nullptr, "\"" + script + "\"", dir, 0, &failure));
+  EXPECT_TRUE(WaitUntil([&] { return FileExists(dir + "started.txt"); }, 30000));
 }
 
 // Where the setup keeps the start itself, the failure is RunProgram's own.

@@ -1,10 +1,12 @@
 // The file utilities the removal run judges by, on real folders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "rtl/file_utils.h"
 #include "rtl/scoped.h"
+#include "rtl/strings.h"
 #include "test_support.h"
 
 namespace {
@@ -182,6 +184,11 @@ TEST(HeldFolder, HoldsAPlainFolderAndNeverALink) {
   RemoveFolderLink(dir + "link");
 }
 
+// No temporary copy stays beside the targets, whatever the outcome.
+void ExpectNoTemporaryCopies(const std::string& folder) {
+  for (const std::string& name : FolderEntries(folder)) EXPECT_FALSE(IsTemporaryCopyName(name)) << name;
+}
+
 TEST(CopyOpenFile, ReplacesAsCopyFileDoesFromAnOpenFile) {
   const std::string dir = TestDir();
   WriteFileBytes(dir + "source", "the program");
@@ -211,7 +218,9 @@ TEST(CopyOpenFile, ReplacesAsCopyFileDoesFromAnOpenFile) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.target) + (protect ? ", protected" : ""));
       const std::string target = dir + c.target;
-      EXPECT_EQ(CopyOpenFile(source.Get(), target, protect), c.copied);
+      EXPECT_EQ(CopyOpenFile(source.Get(), target, protect ? CopyAccess::kSharedProgram : CopyAccess::kInherited),
+                c.copied);
+      ExpectNoTemporaryCopies(dir);
       if (!c.copied) {
         EXPECT_EQ(ReadFileBytes(target), "kept");
         continue;
@@ -227,6 +236,93 @@ TEST(CopyOpenFile, ReplacesAsCopyFileDoesFromAnOpenFile) {
     // A second name of the file written over keeps the old bytes: the copy is a new file.
     EXPECT_EQ(ReadFileBytes(dir + "second name"), "kept");
   }
+}
+
+// A copy that fails half-way (here its source cannot be read) leaves the old file whole: the
+// uninstaller an earlier run wrote is there at every moment.
+TEST(CopyOpenFile, AFailedCopyLeavesTheOldFileWhole) {
+  const std::string dir = TestDir();
+  WriteFileBytes(dir + "source", "the new program");
+  WriteFileBytes(dir + "UnInstal.exe", "the uninstaller of an earlier run");
+  const ScopedHandle unreadable(CreateFileA((dir + "source").c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                            OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(unreadable.Valid());
+  for (CopyAccess access : {CopyAccess::kInherited, CopyAccess::kSharedProgram}) {
+    EXPECT_FALSE(CopyOpenFile(unreadable.Get(), dir + "UnInstal.exe", access));
+    EXPECT_EQ(ReadFileBytes(dir + "UnInstal.exe"), "the uninstaller of an earlier run");
+    ExpectNoTemporaryCopies(dir);
+  }
+}
+
+TEST(CopyInOneStep, ReplacesAsCopyFileDoesAndRefusesWhatCopyFileRefuses) {
+  const std::string dir = TestDir();
+  WriteFileBytes(dir + "source", "new bytes");
+  SetFileAttributesA((dir + "source").c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
+  CreateDirectoryA((dir + "folder").c_str(), nullptr);
+  WriteFileBytes(dir + "existing", "old bytes, longer than the new ones");
+  WriteFileBytes(dir + "readonly", "kept");
+  MakeReadOnly(dir + "readonly");
+  WriteFileBytes(dir + "locked", "kept");
+  const HeldFile held(dir + "locked", GENERIC_READ, FILE_SHARE_READ);
+  struct Case {
+    const char* source;
+    std::string target;
+    bool copied;
+  } cases[] = {
+      {"source", "new", true},
+      {"source", "existing", true},
+      {"source", "readonly", false},
+      {"source", "locked", false},
+      {"source", "folder", false},
+      {"missing", "from nothing", false},
+      {"folder", "from a folder", false},
+      {"source", "no such folder\\new", false},
+      // The ANSI calls take paths of up to 259 characters.
+      {"source", std::string(259 - dir.size(), 'n'), true},
+      {"source", std::string(260 - dir.size(), 'n'), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    const std::string target = dir + c.target;
+    const std::string before = FileExists(target) ? ReadFileBytes(target) : std::string();
+    EXPECT_EQ(CopyInOneStep(dir + c.source, target, CopyAccess::kInherited), c.copied);
+    ExpectNoTemporaryCopies(dir);
+    if (!c.copied) {
+      EXPECT_EQ(FileExists(target) ? ReadFileBytes(target) : std::string(), before);
+      continue;
+    }
+    EXPECT_EQ(ReadFileBytes(target), "new bytes");
+    EXPECT_EQ(GetFileAttributesA(target.c_str()) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM),
+              static_cast<DWORD>(FILE_ATTRIBUTE_SYSTEM));
+  }
+}
+
+TEST(CopyInOneStep, ALinkAtTheTargetIsReplacedNotWrittenThrough) {
+  const std::string dir = TestDir();
+  WriteFileBytes(dir + "source", "new bytes");
+  CreateDirectoryA((dir + "victim").c_str(), nullptr);
+  WriteFileBytes(dir + "victim\\file", "the victim's");
+  WriteFileBytes(dir + "plain", "old");
+  ASSERT_TRUE(CreateHardLinkA((dir + "second name").c_str(), (dir + "plain").c_str(), nullptr));
+  EXPECT_TRUE(CopyInOneStep(dir + "source", dir + "plain", CopyAccess::kInherited));
+  EXPECT_EQ(ReadFileBytes(dir + "plain"), "new bytes");
+  EXPECT_EQ(ReadFileBytes(dir + "second name"), "old");
+}
+
+TEST(RemoveLeftoverCopies, DeletesTemporaryCopiesAndNothingElse) {
+  const std::string dir = TestDir();
+  const std::vector<std::string> kept = {"~ox12.tmp", "~oxford.tmp", "~ox12345.tmp", "~oxzzzz.tmp", "ox1234.tmp",
+                                         "~ox1234.txt", "Oxbarrow.exe"};
+  for (const std::string& name : kept) WriteFileBytes(dir + name, "kept");
+  for (const char* name : {"~ox1234.tmp", "~OXBEEF.TMP", "~ox0a0b.tmp"}) WriteFileBytes(dir + name, "leftover");
+  CreateDirectoryA((dir + "~oxcafe.tmp").c_str(), nullptr);  // a folder is no copy of ours
+  RemoveLeftoverCopies(dir);
+  std::vector<std::string> left = FolderEntries(dir);
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> expected = kept;
+  expected.push_back("~oxcafe.tmp");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(left, expected);
 }
 
 TEST(SingleItems, DeleteAndRemoveReportTheirOutcome) {

@@ -96,4 +96,66 @@ TEST_F(SetupRunTest, NamesWithCharactersAbove127AreCopiedAndLoggedByteForByte) {
   EXPECT_EQ(std::string(found.cFileName), "Caf\xe9 \xfc.exe");
 }
 
+// setup.ini lies where any program of the user may change it, while the setup runs with
+// administrator rights: no entry reads from outside the distribution folder or makes or
+// writes anything outside the destination. Each entry is refused on its own line; the run
+// goes on and ends with the warning.
+struct HostileEntry {
+  const char* name;
+  std::string entry;
+};
+
+void PrintTo(const HostileEntry& c, std::ostream* out) { *out << c.name; }
+
+class SetupRunHostileEntry : public SetupRunTest, public testing::WithParamInterface<HostileEntry> {};
+
+TEST_P(SetupRunHostileEntry, IsRefusedAndNothingOutsideIsReadOrMade) {
+  const HostileEntry& c = GetParam();
+  // Files an entry could reach outside the distribution folder, and a file in it.
+  WriteFileBytes(TestDir() + "beside.txt", "next to the distribution");
+  CreateDirectoryA((TestDir() + "Common Files").c_str(), nullptr);
+  WriteFileBytes(TestDir() + "Common Files\\planted.dll", "the user's choice");
+  Distribute("a.txt", "a");
+  Distribute("sub\\a.txt", "a");
+  MakeDestination();
+  Manifest("2\r\nD\r\n" + c.entry + "\r\n1 a.txt\r\n");
+  const auto before = TreeContents(TestDir());
+
+  EXPECT_FALSE(Run(SetupMode::Install));
+
+  std::string shown = c.entry.substr(2);
+  for (char& ch : shown)
+    if (ch == '\0') ch = '?';
+  const std::string line = c.entry[0] == 'D' ? "Create sub-dir \"" + dest + shown + "\" .. Error"
+                                             : "copying file " + shown + " .. Error";
+  EXPECT_EQ(host.log, (Lines{"Create sub-dir \"" + dest + "\" .. Ok", line, "copying file a.txt .. Ok",
+                             "copying uninstall.exe .. Ok", "Done"}));
+  // Only the file and the uninstaller arrived, in the destination.
+  auto after = TreeContents(TestDir());
+  after.erase("Program Files\\Ambergrove\\Oxbarrow\\a.txt");
+  after.erase("Program Files\\Ambergrove\\Oxbarrow\\UnInstal.exe");
+  EXPECT_EQ(after, before);
+  EXPECT_FALSE(ReadUninstallEntry().exists);
+  EXPECT_EQ(host.warnings, Lines{kSetupWarning});
+  EXPECT_TRUE(host.AllEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, SetupRunHostileEntry,
+    testing::Values(HostileEntry{"TwoFoldersUp", "1 ..\\..\\Common Files\\planted.dll"},
+                    HostileEntry{"BesideTheDistribution", "1 ..\\beside.txt"},
+                    HostileEntry{"UpWithSlashes", "1 ../beside.txt"},
+                    HostileEntry{"UpAndBackDown", "1 sub\\..\\a.txt"},
+                    HostileEntry{"DotsAndBlanksWindowsMayTakeForUp", "1 .. \\beside.txt"},
+                    HostileEntry{"AFolderThroughUp", "D sub\\..\\doc"},
+                    HostileEntry{"AFolderAboveTheDestination", "D ..\\v1.2"},
+                    HostileEntry{"AFailingFileWouldMakeItsFolderAbove", "1 ..\\v1.2\\file"},
+                    HostileEntry{"Rooted", "1 \\Common Files\\planted.dll"},
+                    HostileEntry{"ADrive", "1 C:beside.txt"},
+                    HostileEntry{"ANetworkPath", "1 \\\\server\\share\\a.txt"},
+                    HostileEntry{"ADeviceNamespace", "1 \\\\.\\C:\\beside.txt"},
+                    HostileEntry{"ADataStream", "1 a.txt:hidden"},
+                    HostileEntry{"ANulByte", std::string("1 a.txt\0..\\beside.txt", 21)}),
+    [](const testing::TestParamInfo<HostileEntry>& p) { return std::string(p.param.name); });
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "helpers/process.h"
 #include "product_footprint.h"
 #include "rtl/registry.h"
+#include "rtl/strings.h"
 #include "sample_setup_logs.h"
 #include "setup_driver.h"
 #include "test_support.h"
@@ -124,6 +125,26 @@ TEST_F(SetupProcess, WithoutKeepOpenTheProgramEndsAfterTheDialogClosedFromItsFra
   SaveScreenshot(product, "stand-in-product");
 }
 
+// The desktop and Programs folders the user's registry names, reached through a link the user
+// made (to a folder only administrators may change, say): the elevated setup writes nothing
+// behind the link, as for shortcuts that fail, and the run ends as it would.
+TEST_F(SetupProcess, ShortcutsAreNotWrittenThroughALinkOfTheUsers) {
+  const std::string victim = TestDir() + "victim\\";
+  CreateDirectoryA(victim.c_str(), nullptr);
+  CreateDirectoryA((TestDir() + "user").c_str(), nullptr);
+  ASSERT_TRUE(MakeFolderLink(TestDir() + "user\\evil", ExcludeTrailingBackslash(victim))) << GetLastError();
+  footprint->Folders().PointAt(TestDir() + "user\\evil\\", TestDir() + "user\\evil\\");
+  ASSERT_NE(Start(DistributionWith("0\r\nD\r\n")), nullptr);
+  setup.InstallInto(TestDir() + "Dest");
+  HWND completion = setup.WaitForCompletion();
+  ASSERT_NE(completion, nullptr) << Log();
+  SetChecked(completion, kIdRunNow, false);
+  ASSERT_TRUE(setup.Finish(completion));
+  EXPECT_EQ(setup.Exit(), 0);
+  EXPECT_TRUE(FolderEntries(victim).empty());
+  RemoveFolderLink(TestDir() + "user\\evil");
+}
+
 // Whatever the user did in the dialog before, it opens with the focus on Finish, so Enter or
 // Space finishes.
 TEST_F(SetupProcess, TheCompletionDialogOpensWithTheFocusOnFinishEveryTime) {
@@ -231,6 +252,25 @@ TEST_F(SetupProcess, AFailedCopyEndsWithTheWarningAndTheFocusOnTheLog) {
   EXPECT_EQ(SendMessageA(Control(kIdProgress), PBM_GETPOS, 0, 0), 1);
   PressMessageBoxButton(box, IDOK);
   ASSERT_TRUE(WaitUntil([&] { return FocusOf(setup.Window()) == Control(kIdLog); }, kWindowTimeout));
+  EXPECT_FALSE(Registered());
+}
+
+// Entries that would read from outside the distribution folder: refused, nothing of them
+// arrives; and a NUL byte, which would end the log box's text, shows as '?' so the log stays
+// whole.
+TEST_F(SetupProcess, EntriesLeadingOutsideAreRefusedAndTheLogStaysWhole) {
+  WriteFileBytes(TestDir() + "beside.txt", "beside the distribution");
+  ASSERT_NE(Start(DistributionWith(std::string("2\r\nD\r\n1 ..\\beside.txt\r\n1 setup.ini\0..\\beside\r\n", 46))),
+            nullptr);
+  setup.InstallInto(TestDir() + "Dest");
+  HWND box = setup.WaitForMessageBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(setup.LogLines(), (Lines{"Create sub-dir \"" + TestDir() + "Dest\\\" .. Ok",
+                                     "copying file ..\\beside.txt .. Error",
+                                     "copying file setup.ini?..\\beside .. Error", "copying uninstall.exe .. Ok",
+                                     "Done"}));
+  PressMessageBoxButton(box, IDOK);
+  EXPECT_EQ(FolderEntries(TestDir() + "Dest\\"), (std::vector<std::string>{"UnInstal.exe"}));
   EXPECT_FALSE(Registered());
 }
 

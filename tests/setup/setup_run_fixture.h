@@ -25,6 +25,8 @@ public:
   bool logShown = false, controlsEnabled = true;
   int progressMax = 100, progress = 0, messagePumps = 0, corrections = 0;
   std::vector<std::string> warnings;
+  std::vector<std::string> roomQuestions;  // asked before anything was copied
+  bool goOnWithoutRoom = true;             // the answer
   std::vector<std::pair<SetupMode, std::string>> completions;
 
   void RunStarted() override {
@@ -45,6 +47,10 @@ public:
     // While the run lets messages through, every control that could start another run or
     // close the window is disabled.
     EXPECT_FALSE(controlsEnabled);
+  }
+  bool GoOnWithoutRoom(const std::string& question) override {
+    roomQuestions.push_back(question);
+    return goOnWithoutRoom;
   }
   void RunEnded() override { controlsEnabled = true; }
   bool AllEnabled() const { return controlsEnabled; }
@@ -91,7 +97,7 @@ protected:
     const SetupOutcome outcome = RunSetup(host, {dist, host.destination, mode, ProgramFile()});
     if (outcome.succeeded)
       host.completions.emplace_back(mode, outcome.destination);
-    else
+    else if (!outcome.wentBack)
       host.warnings.push_back(kSetupWarning);
     return outcome.succeeded;
   }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "rtl/file_utils.h"
+#include "setup/room.h"
 
 namespace {
 
@@ -231,6 +232,20 @@ TEST_F(SetupRunTest, AnUpdateRewritesTheUninstallEntryWithTheSameValues) {
   Uninstall second = ReadUninstallEntry();
   EXPECT_EQ(first.displayName, second.displayName);
   EXPECT_EQ(first.uninstallString, second.uninstallString);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShownSize, ReadsAsAPersonReadsAmounts) {
+  struct Case {
+    std::uint64_t bytes;
+    const char* shown;
+  } cases[] = {{0, "0 KB"},          {1, "1 KB"},          {1024, "1 KB"},          {1025, "2 KB"},
+               {1048575, "1024 KB"}, {1048576, "1.0 MB"}, {1048577, "1.1 MB"},    {3355443, "3.2 MB"},
+               {1073741824, "1.0 GB"}, {5368709120ull, "5.0 GB"}};
+  for (const Case& c : cases) EXPECT_EQ(ShownSize(c.bytes), c.shown) << c.bytes;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // This process's environment, which the programs it starts inherit, changed for a while.
 #pragma once
 #include <string>
+#include <vector>
 
 // Sets an environment variable of this process (inherited by the programs it starts) and
 // puts the old value back when it goes.
@@ -25,4 +26,21 @@ public:
 
 private:
   ScopedEnvironmentVariable tmp_, temp_;
+};
+
+// The folders the self-removal made in a folder (given with a trailing backslash): names of
+// 32 hexadecimal digits, with a trailing backslash, sorted.
+std::vector<std::string> SelfRemovalFoldersIn(const std::string& folder);
+
+// The self-removal folders that appear in the system's own temporary folder (where every
+// elevated uninstaller, so every one under Wine, makes them) after this object was made.
+class NewSelfRemovalFolders {
+public:
+  NewSelfRemovalFolders();
+  std::vector<std::string> Now() const;
+  bool Any() const { return !Now().empty(); }
+
+private:
+  std::string folder_;
+  std::vector<std::string> before_;
 };

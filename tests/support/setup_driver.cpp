@@ -27,9 +27,11 @@ HWND SetupDriver::Control(int id) const { return FindControl(window_, id); }
 
 void SetupDriver::Press(int id) const { Click(Control(id)); }
 
-void SetupDriver::InstallInto(const std::string& destination) const {
+void SetupDriver::InstallInto(const std::string& destination) const { RunInto(kIdInstall, destination); }
+
+void SetupDriver::RunInto(int button, const std::string& destination) const {
   SetText(Control(kIdDestination), destination);
-  Press(kIdInstall);
+  Press(button);
 }
 
 std::string SetupDriver::Log() const { return WindowText(Control(kIdLog)); }

@@ -29,6 +29,8 @@ public:
   void Press(int id) const;
   // Types the destination into the path box and presses Install.
   void InstallInto(const std::string& destination) const;
+  // Types the destination into the path box and presses the button (Install or Update).
+  void RunInto(int button, const std::string& destination) const;
   std::string Log() const;
   Lines LogLines() const { return SplitLines(Log()); }
 
@@ -42,6 +44,7 @@ public:
   int Exit();
   int Wait(DWORD milliseconds) { return process_.Wait(milliseconds); }
   void Kill() { process_.Kill(); }
+  DWORD Id() const { return process_.Id(); }
 
 private:
   DWORD windowTimeout_;

@@ -66,3 +66,12 @@ void RedirectedShellFolders::MakeUnfindable() {
   for (const char* keyName : {kShellFolders, kUserShellFolders})
     for (const char* name : {"Desktop", "Programs"}) WriteShellFolder(keyName, name, "");
 }
+
+void RedirectedShellFolders::PointAt(const std::string& desktop, const std::string& programs) {
+  desktop_ = desktop;
+  programs_ = programs;
+  for (const char* keyName : {kShellFolders, kUserShellFolders}) {
+    WriteShellFolder(keyName, "Desktop", desktop.substr(0, desktop.size() - 1));
+    WriteShellFolder(keyName, "Programs", programs.substr(0, programs.size() - 1));
+  }
+}

@@ -15,6 +15,9 @@ public:
   // Empties all four values: then neither the "Shell Folders" values nor the shell's own
   // lookup (which reads "User Shell Folders") can name the two folders.
   void MakeUnfindable();
+  // Points the Desktop and Programs values at other folders (given with a trailing
+  // backslash), as a user may set them.
+  void PointAt(const std::string& desktop, const std::string& programs);
 
 private:
   std::string desktop_, programs_;

@@ -13,6 +13,7 @@
 #include "screenshots.h"
 #include "shell_folders.h"
 #include "shortcuts.h"
+#include "small_volume.h"
 #include "stand_in_product.h"
 #include "test_folder.h"
 #include "wait_until.h"

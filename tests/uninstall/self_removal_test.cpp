@@ -97,11 +97,10 @@ TEST_P(SelfRemovalOfFolder, RemovesAFolderNamedOutsideAscii) {
   const FolderNameCase& c = GetParam();
   const std::string temp = TestDir() + "temp\\";
   CreateDirectoryA(temp.c_str(), nullptr);
-  RedirectedTemporaryFolder redirected(temp);
   const std::string product = TestDir() + c.folder + "\\";
   ASSERT_TRUE(CreateDirectoryA(product.c_str(), nullptr));
   WriteFileBytes(product + "UnInstal.exe", "uninstaller");
-  StartSelfRemoval(product);
+  StartSelfRemoval(product, temp);
   const std::string script = ScriptIn(temp);
   if (c.byShortName) {
     // No look-alike letter stands in for the one the page lacks.
@@ -117,11 +116,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, SelfRemovalOfFolder,
                                          FolderNameCase{"Ligature", "\x8C" "uvres", true}),
                          [](const testing::TestParamInfo<FolderNameCase>& p) { return std::string(p.param.name); });
 
-TEST(SelfRemoval, WaitsForTheUninstallerThenRemovesItTheFolderAndItself) {
+// Elevated, the script goes where no user setting and no user's folder leads: the system's
+// own temporary folder, by the system's own Windows folder. Otherwise it goes to the user's.
+TEST(SelfRemoval, AnElevatedUninstallerLeavesTheUsersTemporaryFolderAlone) {
   const std::string temp = TestDir() + "temp\\";
   CreateDirectoryA(temp.c_str(), nullptr);
   RedirectedTemporaryFolder redirected(temp);
-  ASSERT_EQ(TemporaryFolder(), temp);
+  char windows[MAX_PATH];
+  ASSERT_GT(GetSystemWindowsDirectoryA(windows, sizeof windows), 0u);
+  const std::string system = std::string(windows) + "\\";
+  EXPECT_EQ(ScriptParentFolder(true), system + (FolderExists(system + "SystemTemp") ? "SystemTemp\\" : "Temp\\"));
+  EXPECT_EQ(ScriptParentFolder(false), temp);
+  EXPECT_EQ(TemporaryFolder(), temp);
+}
+
+TEST(SelfRemoval, WaitsForTheUninstallerThenRemovesItTheFolderAndItself) {
+  const std::string temp = TestDir() + "temp\\";
+  CreateDirectoryA(temp.c_str(), nullptr);
   // A folder name that would name another folder if '%' were not doubled.
   SetEnvironmentVariableA("OXVICTIM", "victim");
   const std::string victim = TestDir() + "Oxbarrow victim\\";
@@ -132,7 +143,7 @@ TEST(SelfRemoval, WaitsForTheUninstallerThenRemovesItTheFolderAndItself) {
   }
   // The running uninstaller holds its own file.
   HeldFile running(product + "UnInstal.exe", GENERIC_READ, FILE_SHARE_READ);
-  StartSelfRemoval(product);
+  StartSelfRemoval(product, temp);
   EXPECT_EQ(ScriptIn(temp), SelfRemovalScript(product));
   Sleep(1000);
   EXPECT_TRUE(FileExists(product + "UnInstal.exe"));
@@ -146,21 +157,20 @@ TEST(SelfRemoval, WaitsForTheUninstallerThenRemovesItTheFolderAndItself) {
 TEST(SelfRemoval, LeavesAFolderThatStillHoldsFiles) {
   const std::string temp = TestDir() + "temp\\";
   CreateDirectoryA(temp.c_str(), nullptr);
-  RedirectedTemporaryFolder redirected(temp);
   const std::string product = TestDir() + "Product\\";
   CreateDirectoryA(product.c_str(), nullptr);
   WriteFileBytes(product + "UnInstal.exe", "uninstaller");
   WriteFileBytes(product + "my-hosts.lst", "mine");
-  StartSelfRemoval(product);
+  StartSelfRemoval(product, temp);
   EXPECT_TRUE(WaitUntil([&] { return NothingLeftIn(temp); }, 30000));
   EXPECT_FALSE(FileExists(product + "UnInstal.exe"));
   EXPECT_TRUE(FileExists(product + "my-hosts.lst"));
 }
 
-// A temporary folder of the test's own, the one the self-removal uses while this lives.
+// A temporary folder of the test's own, for the self-removal to make its folder in.
 class OwnTemporaryFolder {
 public:
-  OwnTemporaryFolder() : path_(Made(TestDir() + "temp\\")), redirected_(path_) {}
+  OwnTemporaryFolder() : path_(Made(TestDir() + "temp\\")) {}
   const std::string& Path() const { return path_; }
 
 private:
@@ -169,7 +179,6 @@ private:
     return folder;
   }
   std::string path_;
-  RedirectedTemporaryFolder redirected_;
 };
 
 // A product folder of the test's holding an uninstaller; its path.
@@ -189,7 +198,7 @@ TEST(SelfRemoval, EachRemovalMakesANewFolderOfItsOwnAndLeavesNothing) {
   for (const std::string& product : products) {
     // The running uninstaller holds its own file: the script waits for it.
     running.push_back(std::make_unique<HeldFile>(product + "UnInstal.exe", GENERIC_READ, FILE_SHARE_READ));
-    StartSelfRemoval(product);
+    StartSelfRemoval(product, temp);
   }
   // Two folders named by 32 random hexadecimal digits, each with the script of its product.
   const std::vector<std::string> folders = ScriptFolders(temp);
@@ -217,7 +226,7 @@ TEST(SelfRemoval, AReadOnlyUninstallerIsRemovedToo) {
   const OwnTemporaryFolder own;
   const std::string product = ProductWithUninstaller("Product");
   SetFileAttributesA((product + "UnInstal.exe").c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
-  StartSelfRemoval(product);
+  StartSelfRemoval(product, own.Path());
   EXPECT_TRUE(WaitUntil([&] { return !FolderExists(product); }, 30000));
   EXPECT_TRUE(WaitUntil([&] { return NothingLeftIn(own.Path()); }, 30000));
 }
@@ -231,7 +240,7 @@ TEST(SelfRemoval, GivesUpAfterAboutAMinuteAndLeavesTheUninstaller) {
   const std::string product = ProductWithUninstaller("Product");
   const HeldFile forever(product + "UnInstal.exe", GENERIC_READ, FILE_SHARE_READ);
   const DWORD start = GetTickCount();
-  StartSelfRemoval(product);
+  StartSelfRemoval(product, temp);
   ASSERT_EQ(ScriptFolders(temp).size(), 1u);
   EXPECT_TRUE(WaitUntil([&] { return NothingLeftIn(temp); }, 240000)) << "the script still runs";
   const int seconds = static_cast<int>((GetTickCount() - start) / 1000);
@@ -241,12 +250,11 @@ TEST(SelfRemoval, GivesUpAfterAboutAMinuteAndLeavesTheUninstaller) {
 }
 
 TEST(SelfRemoval, AScriptThatCannotBeWrittenRaisesAnInOutError) {
-  RedirectedTemporaryFolder redirected(TestDir() + "no such folder\\");
   const std::string product = TestDir() + "Product\\";
   CreateDirectoryA(product.c_str(), nullptr);
   WriteFileBytes(product + "UnInstal.exe", "uninstaller");
   try {
-    StartSelfRemoval(product);
+    StartSelfRemoval(product, TestDir() + "no such folder\\");
     ADD_FAILURE() << "no error";
   } catch (const EInOutError& e) {
     EXPECT_EQ(e.Message(), "Invalid filename");

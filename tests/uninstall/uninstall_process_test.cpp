@@ -2,12 +2,15 @@
 // process, driven only through its window.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 
 #include "control_ids.h"
 #include "footprint.h"
 #include "rtl/registry.h"
+#include "rtl/strings.h"
+#include "uninstall/self_removal.h"
 #include "test_support.h"
 #include "product_files.h"
 #include "uninstall_driver.h"
@@ -35,11 +38,13 @@ protected:
     return uninstaller.Start(CopySetupAs(product, footprint::kUninstallerExe), temporaryFolder);
   }
   bool Shown(int id) { return uninstaller.Shown(id); }
-  // Anything of the self-removal (its folder, its script) in the temporary folder.
-  bool ScriptLeft() { return !FolderEntries(temp).empty(); }
+  // Anything of the self-removal (its folder, its script) in the system's temporary folder,
+  // or anything at all in the user's.
+  bool ScriptLeft() { return scripts.Any() || !FolderEntries(temp).empty(); }
 
   std::unique_ptr<RedirectedShellFolders> folders;
   std::string temp, product;
+  NewSelfRemovalFolders scripts;
   UninstallDriver uninstaller;
 };
 
@@ -106,6 +111,48 @@ TEST_F(UninstallProcess, AReadOnlyFileWarnsAndClosingLeavesTheUninstaller) {
   EXPECT_FALSE(FileExists(product + "OXBARROW.EXE"));
 }
 
+// A product file in use (the product still runs) keeps files back: the removal warns, and the
+// uninstall entry it deleted is written back with every value it had, so the product stays
+// in the list of programs and can be removed once the file is free. Copies a killed setup
+// left unfinished go with the files.
+TEST_F(UninstallProcess, AFileInUseLeavesTheProductListed) {
+  const std::vector<TRegistry::Value> entry = {
+      {"DisplayName", REG_SZ, std::string("Oxbarrow", 9)},
+      {"UninstallString", REG_SZ, "\"" + product + "UnInstal.exe\"" + std::string(1, '\0')},
+      {"DisplayVersion", REG_SZ, std::string("1.2", 4)},  // a value of someone else's
+  };
+  // Name, type and bytes of each value, in name order.
+  const auto readEntry = [] {
+    TRegistry reg(HKEY_LOCAL_MACHINE, KEY_READ | RegistryViewUnderTest());
+    std::map<std::string, std::pair<DWORD, std::string>> values;
+    if (reg.OpenKey(footprint::kUninstallKey, false))
+      for (const TRegistry::Value& value : reg.ReadValues()) values[value.name] = {value.type, value.data};
+    return values;
+  };
+  {
+    TRegistry reg(HKEY_LOCAL_MACHINE, KEY_ALL_ACCESS | RegistryViewUnderTest());
+    ASSERT_TRUE(reg.OpenKey(footprint::kUninstallKey, true));
+    ASSERT_TRUE(reg.WriteValues(entry));
+  }
+  const auto before = readEntry();
+  ASSERT_EQ(before.size(), entry.size());
+  WriteProductFolder(product);
+  for (const char* leftover : {"~ox1a2b.tmp", "DOC\\English\\~ox0000.tmp", "Samples\\~oxbeef.tmp"})
+    WriteFileBytes(product + leftover, "a copy a killed setup left");
+  HeldFile running(product + "OXBARROW.EXE", GENERIC_READ, FILE_SHARE_READ);
+  ASSERT_NE(Start(temp), nullptr);
+  EXPECT_EQ(uninstaller.RunRemoval(),
+            (Results{"Skip (group is absent)", "Skip (icon is absent)", "Ok", "Warning : Cannot delete some files"}));
+  EXPECT_EQ(uninstaller.Close(), 0);
+  EXPECT_EQ(readEntry(), before);
+  EXPECT_TRUE(FileExists(product + "OXBARROW.EXE"));
+  EXPECT_TRUE(FileExists(product + "UnInstal.exe"));
+  EXPECT_FALSE(FileExists(product + "~ox1a2b.tmp"));
+  EXPECT_FALSE(FolderExists(product + "DOC"));
+  EXPECT_FALSE(FolderExists(product + "Samples"));
+  DeleteKeyInBothViews(HKEY_LOCAL_MACHINE, footprint::kUninstallKey);
+}
+
 TEST_F(UninstallProcess, CancelEndsWithoutRemovingAnything) {
   WriteProductFolder(product);
   ASSERT_NE(Start(temp), nullptr);
@@ -118,8 +165,26 @@ TEST_F(UninstallProcess, CancelEndsWithoutRemovingAnything) {
   EXPECT_TRUE(FileExists(product + "OXBARROW.EXE"));
 }
 
+// The system's own temporary folder moved away for a while.
+class SystemTemporaryFolderAway {
+public:
+  SystemTemporaryFolderAway() : folder_(ExcludeTrailingBackslash(SystemTemporaryFolder())) {
+    moved_ = MoveFileA(folder_.c_str(), (folder_ + ".away").c_str()) != FALSE;
+  }
+  ~SystemTemporaryFolderAway() {
+    if (moved_) MoveFileA((folder_ + ".away").c_str(), folder_.c_str());
+  }
+  bool Moved() const { return moved_; }
+
+private:
+  std::string folder_;
+  bool moved_ = false;
+};
+
 TEST_F(UninstallProcess, AScriptThatCannotBeWrittenIsReportedAndTheWindowStays) {
-  ASSERT_NE(Start(TestDir() + "no temp\\"), nullptr);
+  const SystemTemporaryFolderAway away;
+  ASSERT_TRUE(away.Moved()) << GetLastError();
+  ASSERT_NE(Start(temp), nullptr);
   EXPECT_EQ(uninstaller.RunRemoval().back(), "Ok");
   uninstaller.Press(kIdClose);
   HWND box = WaitForMessageBox(uninstaller.Id(), kWindowTimeout);
@@ -131,6 +196,45 @@ TEST_F(UninstallProcess, AScriptThatCannotBeWrittenIsReportedAndTheWindowStays) 
   EXPECT_TRUE(IsWindowVisible(uninstaller.Window()));
   EXPECT_EQ(uninstaller.Wait(0), -1);
   EXPECT_TRUE(FileExists(product + "UnInstal.exe"));
+}
+
+// The Programs and desktop folders the user's registry names, reached through a link the
+// user made to a folder of someone else's that holds a group and an icon of the product's
+// names: the elevated uninstaller deletes nothing there, and the two steps fail.
+TEST_F(UninstallProcess, ShellFoldersReachedThroughALinkOfTheUsersAreNotEntered) {
+  const std::string victim = TestDir() + "victim\\";
+  for (const char* folder : {"", "oxbarrow", "oxbarrow\\sub"}) CreateDirectoryA((victim + folder).c_str(), nullptr);
+  for (const char* file : {"oxbarrow.lnk", "oxbarrow\\data.bin", "oxbarrow\\sub\\more.bin"})
+    WriteFileBytes(victim + file, "someone else's");
+  const auto before = TreeContents(victim);
+  CreateDirectoryA((TestDir() + "user").c_str(), nullptr);
+  ASSERT_TRUE(MakeFolderLink(TestDir() + "user\\evil", ExcludeTrailingBackslash(victim))) << GetLastError();
+  folders->PointAt(TestDir() + "user\\evil\\", TestDir() + "user\\evil\\");
+  ASSERT_NE(Start(temp), nullptr);
+  EXPECT_EQ(uninstaller.RunRemoval(),
+            (Results{"Error. Cannot delete program group", "Error. Cannot delete icon", "Ok", "Ok"}));
+  EXPECT_EQ(uninstaller.Close(), 0);
+  EXPECT_EQ(TreeContents(victim), before);
+  EXPECT_TRUE(WaitUntil([&] { return !FolderExists(product); }, kWindowTimeout));
+  RemoveFolderLink(TestDir() + "user\\evil");
+}
+
+// The user's temporary folder reached through a link of the user's (which the user may swap
+// for a link elsewhere at any moment, also while the command processor reads the script):
+// the elevated uninstaller makes, writes and runs nothing there.
+TEST_F(UninstallProcess, TheUsersTemporaryFolderIsNeverUsedWhenElevated) {
+  const std::string real = TestDir() + "real temp\\";
+  CreateDirectoryA(real.c_str(), nullptr);
+  const std::string linked = TestDir() + "linked temp";
+  ASSERT_TRUE(MakeFolderLink(linked, ExcludeTrailingBackslash(real))) << GetLastError();
+  ASSERT_NE(Start(linked + "\\"), nullptr);
+  EXPECT_EQ(uninstaller.RunRemoval().back(), "Ok");
+  EXPECT_EQ(uninstaller.Close(), 0);
+  EXPECT_TRUE(FolderEntries(real).empty());
+  EXPECT_TRUE(WaitUntil([&] { return !FolderExists(product); }, kWindowTimeout));
+  EXPECT_TRUE(WaitUntil([&] { return !scripts.Any(); }, kWindowTimeout));
+  EXPECT_TRUE(FolderEntries(real).empty());
+  RemoveFolderLink(linked);
 }
 
 TEST_F(UninstallProcess, LoggingOffAfterACompleteRemovalStartsTheScriptToo) {

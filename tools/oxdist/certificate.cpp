@@ -92,11 +92,12 @@ std::string FromBase64(std::string_view text) {
   return bytes;
 }
 
+constexpr std::string_view kBegin = "-----BEGIN CERTIFICATE-----", kEnd = "-----END CERTIFICATE-----";
+
 }  // namespace
 
 std::vector<Certificate> CertificatesOfPem(std::string_view pem) {
   std::vector<Certificate> certificates;
-  constexpr std::string_view kBegin = "-----BEGIN CERTIFICATE-----", kEnd = "-----END CERTIFICATE-----";
   for (size_t at = pem.find(kBegin); at != std::string_view::npos; at = pem.find(kBegin, at + 1)) {
     const size_t body = at + kBegin.size(), stop = pem.find(kEnd, body);
     if (stop == std::string_view::npos) break;
@@ -104,6 +105,23 @@ std::vector<Certificate> CertificatesOfPem(std::string_view pem) {
     if (Parse(FromBase64(pem.substr(body, stop - body)), certificate)) certificates.push_back(std::move(certificate));
   }
   return certificates;
+}
+
+std::string PemFault(std::string_view pem) {
+  if (pem.empty()) return "the file is empty";
+  size_t at = pem.find(kBegin);
+  if (at == std::string_view::npos)
+    return "the file holds no certificate in PEM form (a \"" + std::string(kBegin) + "\" line)";
+  for (int number = 1; at != std::string_view::npos; ++number, at = pem.find(kBegin, at + 1)) {
+    const size_t body = at + kBegin.size(), stop = pem.find(kEnd, body);
+    const size_t next = pem.find(kBegin, body);
+    if (stop == std::string_view::npos || (next != std::string_view::npos && next < stop))
+      return "certificate " + std::to_string(number) + " is cut off: it has no \"" + std::string(kEnd) + "\" line";
+    Certificate certificate;
+    if (!Parse(FromBase64(pem.substr(body, stop - body)), certificate))
+      return "certificate " + std::to_string(number) + " is damaged or cut off: it is no whole X.509 certificate";
+  }
+  return std::string();
 }
 
 std::string PemOf(const Certificate& certificate) {

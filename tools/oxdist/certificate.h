@@ -15,5 +15,8 @@ struct Certificate {
 
 // The certificates of PEM text, in order; one that cannot be parsed is left out.
 std::vector<Certificate> CertificatesOfPem(std::string_view pem);
+// Why PEM text is no list of whole certificates (empty, none in it, one cut off or damaged:
+// counted from 1); empty when it is one.
+std::string PemFault(std::string_view pem);
 // One certificate as PEM.
 std::string PemOf(const Certificate& certificate);

@@ -1,5 +1,6 @@
 #include "check.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <map>
@@ -15,6 +16,7 @@
 #include "product_tree.h"
 #include "rtl/exceptions.h"
 #include "rtl/strings.h"
+#include "setup/entry_path.h"
 #include "setup/manifest.h"
 #include "signing.h"
 #include "uninstall_coverage.h"
@@ -166,6 +168,7 @@ public:
       }
       case VolumeFault::kOutsideDistribution:
         return "the path holds \"..\": it leads outside the distribution folder, which SETUP.EXE copies from";
+      case VolumeFault::kRefusedPath: return Refusal(line);
       case VolumeFault::kSourceIsFolder:
         logsError = false;
         if (TrimControls(line.path).empty()) return "a file entry without a path";
@@ -182,6 +185,33 @@ public:
   }
 
 private:
+  // Why SETUP.EXE refuses an entry's path: it would read from outside the distribution folder
+  // or write outside the destination.
+  static std::string Refusal(const PredictedLine& line) {
+    switch (static_cast<EntryPathFault>(line.fault.refusal)) {
+      case EntryPathFault::kParent:
+        return "the path holds \"..\": SETUP.EXE refuses a path that leads up, out of the distribution folder it "
+               "copies from and the destination it writes to";
+      case EntryPathFault::kRooted:
+        return "the path starts with a backslash: SETUP.EXE refuses a path from the root of a drive, a network "
+               "share or a device";
+      case EntryPathFault::kColon:
+        if (line.path.size() > 1 && line.path[1] == ':') return "the path names a drive: SETUP.EXE refuses it";
+        {
+          // The name with the colon, as the entry spells it.
+          const std::string& name = line.path;
+          const size_t colon = name.find(':');
+          const size_t start = name.find_last_of("\\/", colon);
+          const std::string file = name.substr(start == std::string::npos ? 0 : start + 1, colon - (start + 1));
+          return Quoted(name) + " holds a colon: SETUP.EXE refuses it (Windows takes it for a data stream of " +
+                 Quoted(file) + ")";
+        }
+      case EntryPathFault::kNul: return "the path holds a NUL byte: SETUP.EXE refuses it";
+      case EntryPathFault::kNone: break;
+    }
+    return "SETUP.EXE refuses the path";
+  }
+
   static std::string ByLine(int line, const char* verb) {
     return line > 0 ? "line " + std::to_string(line) + " " + verb + " it" : "SETUP.EXE's own copy";
   }
@@ -226,6 +256,12 @@ public:
 
   // False when the installer could not read the manifest at all.
   bool Run(const std::string& bytes) {
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; })) {
+      Error(0, std::string(bytes.empty() ? "the file is empty" : "the file holds nothing but blanks and line ends") +
+                   ": SETUP.EXE installs nothing, and the install fails (it never makes the destination, so it "
+                   "cannot copy itself there)");
+      return false;
+    }
     if (std::string fault = EncodingFault(bytes); !fault.empty()) {
       Error(1, fault);
       return false;
@@ -318,6 +354,14 @@ private:
     const size_t length = raw.size() > 2 ? raw.size() - 2 : 0;
     if (length > kMaxEntryPathLength) {
       Error(line, "the path has " + std::to_string(length) + " characters: SETUP.EXE reads only the first 255");
+      return;
+    }
+    // A manifest written on a Mac in UTF-8: the name SETUP.EXE reads is not the one meant.
+    DecomposedAccent accent;
+    if (HasNonAscii(fresh.path) && IsUtf8(fresh.path) && FindDecomposedAccent(fresh.path, accent)) {
+      Error(line, "the path is UTF-8 with a decomposed accent (" + DescribeDecomposed(accent) +
+                      "), but SETUP.EXE reads Windows-1252: compose it (NFC) and save setup.ini as Windows-1252 (\"" +
+                      accent.composed + "\")");
       return;
     }
     if (fresh.word == "Error") {
@@ -512,6 +556,11 @@ void CheckSetupProgram(const std::filesystem::path& dist, const TreeItem* item, 
 
 void ReportSignature(const std::filesystem::path& file, const std::string& shown, const std::string& caFile,
                      Report& report) {
+  // The fault is the certificates' (reported with them), never the signature's.
+  if (!caFile.empty() && !TrustedCertificatesFault(caFile).empty()) {
+    report.Note(shown, 0, "signed; the signature was not checked: the certificates to trust (--ca) cannot be used");
+    return;
+  }
   const SignatureCheck signature = VerifySignature(file, caFile);
   switch (signature.outcome) {
     case SignatureCheck::kVerified:
@@ -535,9 +584,9 @@ Report CheckDistribution(const std::filesystem::path& dist, const CheckOptions& 
   std::vector<TreeItem> tree;
   if (!ListTree(dist, report, tree)) return report;
   ReportLetterCase(tree, report);
-  if (!options.caFile.empty() && !std::ifstream(PathFromUtf8(options.caFile)))
-    report.Error(options.caFile, 0, "cannot read the certificates to trust (--ca): " +
-                                        std::generic_category().message(errno));
+  if (!options.caFile.empty())
+    if (std::string fault = TrustedCertificatesFault(options.caFile); !fault.empty())
+      report.Error(options.caFile, 0, fault);
   std::string bytes;
   if (ReadManifest(dist, FindTopLevel(tree, kManifest), report, bytes)) {
     ManifestCheck manifest(tree, report);
@@ -558,6 +607,6 @@ std::vector<std::string> PredictedLog(const std::filesystem::path& dist) {
   std::vector<std::string> log;
   if (!ListTree(dist, ignored, tree) || !ReadManifest(dist, FindTopLevel(tree, kManifest), ignored, bytes)) return log;
   for (const PredictedLine& line : PredictInstall(bytes, DistributionFiles(tree), DefaultPlace()).lines)
-    log.push_back(ShowAnsi(line.text));
+    log.push_back(Visible(ShowAnsi(line.text)));
   return log;
 }

@@ -20,8 +20,9 @@ Report CheckDistribution(const std::filesystem::path& dist, const CheckOptions& 
 void ReportSignature(const std::filesystem::path& file, const std::string& shown, const std::string& caFile,
                      Report& report);
 
-// The log SETUP.EXE will write (UTF-8) when it installs the distribution afresh into the
-// destination it proposes; empty when the run stops before it logs anything.
+// The log SETUP.EXE will write (UTF-8, what shows nothing written out as in diagnostics)
+// when it installs the distribution afresh into the destination it proposes; empty when the
+// run stops before it logs anything.
 std::vector<std::string> PredictedLog(const std::filesystem::path& dist);
 
 struct PredictedLine;

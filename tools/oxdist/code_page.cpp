@@ -61,6 +61,59 @@ bool NextChar(std::string_view text, size_t& i, char32_t& c) {
   return true;
 }
 
+// Characters that show nothing, or look like the blank: controls, blanks other than the
+// space, zero-width and direction marks, the byte-order mark, variation selectors, tags.
+bool ShowsNothing(char32_t c) {
+  if (c < 0x20 || (c >= 0x7F && c <= 0xA0) || c == 0xAD) return true;
+  if (c == 0x034F || c == 0x061C || c == 0x115F || c == 0x1160 || c == 0x17B4 || c == 0x17B5 || c == 0x3000 ||
+      c == 0x3164 || c == 0xFEFF || c == 0xFFA0)
+    return true;
+  return (c >= 0x180B && c <= 0x180F) || (c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F) ||
+         (c >= 0x205F && c <= 0x206F) || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xFFF0 && c <= 0xFFFB) ||
+         (c >= 0xE0000 && c <= 0xE0FFF);
+}
+
+std::string CodePointName(char32_t c) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string digits;
+  for (; c > 0 || digits.size() < 4; c >>= 4) digits.insert(digits.begin(), kHex[c & 15]);
+  return "U+" + digits;
+}
+
+// The combining marks of the Unicode blocks made for them (a mark joins the letter before it).
+bool IsCombiningMark(char32_t c) {
+  return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
+         (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F);
+}
+
+// The accented letters of Windows-1252 as a letter and a combining mark compose to them.
+struct Accent {
+  char32_t mark;
+  const char* letters;
+  char32_t composed[12];  // one for each letter
+};
+
+constexpr Accent kAccents[] = {
+    {0x0300, "AEIOUaeiou", {0xC0, 0xC8, 0xCC, 0xD2, 0xD9, 0xE0, 0xE8, 0xEC, 0xF2, 0xF9}},                // grave
+    {0x0301, "AEIOUYaeiouy", {0xC1, 0xC9, 0xCD, 0xD3, 0xDA, 0xDD, 0xE1, 0xE9, 0xED, 0xF3, 0xFA, 0xFD}},  // acute
+    {0x0302, "AEIOUaeiou", {0xC2, 0xCA, 0xCE, 0xD4, 0xDB, 0xE2, 0xEA, 0xEE, 0xF4, 0xFB}},                // circumflex
+    {0x0303, "ANOano", {0xC3, 0xD1, 0xD5, 0xE3, 0xF1, 0xF5}},                                              // tilde
+    {0x0308, "AEIOUYaeiouy", {0xC4, 0xCB, 0xCF, 0xD6, 0xDC, 0x178, 0xE4, 0xEB, 0xEF, 0xF6, 0xFC, 0xFF}},  // diaeresis
+    {0x030A, "Aa", {0xC5, 0xE5}},                                                                          // ring
+    {0x030C, "SZsz", {0x160, 0x17D, 0x161, 0x17E}},                                                        // caron
+    {0x0327, "Cc", {0xC7, 0xE7}},                                                                          // cedilla
+};
+
+// The letter with the mark composed, or 0 when Windows-1252 has no such letter.
+char32_t Composed(char32_t letter, char32_t mark) {
+  for (const Accent& accent : kAccents) {
+    if (accent.mark != mark || letter >= 0x80) continue;
+    for (int i = 0; accent.letters[i]; ++i)
+      if (static_cast<char32_t>(accent.letters[i]) == letter) return accent.composed[i];
+  }
+  return 0;
+}
+
 }  // namespace
 
 bool AnsiToUtf8(std::string_view ansi, std::string& utf8) {
@@ -95,7 +148,7 @@ std::string ShowAnsi(std::string_view ansi) {
   std::string shown;
   for (char byte : ansi) {
     const char32_t c = CharOf(static_cast<unsigned char>(byte));
-    AppendUtf8(shown, c == 0 && byte != 0 ? 0xFFFD : c);
+    AppendUtf8(shown, c == 0 && byte != 0 ? static_cast<unsigned char>(byte) : c);
   }
   return shown;
 }
@@ -170,4 +223,64 @@ std::string WideToUtf8(std::wstring_view wide) {
     AppendUtf8(utf8, c);
   }
   return utf8;
+}
+
+std::string Visible(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const size_t start = i;
+    char32_t c;
+    if (!NextChar(text, i, c)) {
+      shown += ShowBytes(text.substr(i++, 1));
+      continue;
+    }
+    if (!ShowsNothing(c))
+      shown.append(text.substr(start, i - start));
+    else if (c == 0)
+      shown += "\\0";
+    else if (c == '\n')
+      shown += "\\n";
+    else if (c == '\r')
+      shown += "\\r";
+    else
+      shown += CodePointName(c);
+  }
+  return shown;
+}
+
+bool FindDecomposedAccent(std::string_view utf8, DecomposedAccent& found) {
+  found = DecomposedAccent();
+  std::string composed;
+  char32_t previous = 0;     // the character before, when it is no mark
+  size_t previousStart = 0;  // where it starts in composed
+  for (size_t i = 0; i < utf8.size();) {
+    const size_t start = i;
+    char32_t c;
+    if (!NextChar(utf8, i, c)) return false;
+    if (!IsCombiningMark(c) || previous == 0 || previous <= ' ' || previous == '\\' || previous == '/') {
+      previous = IsCombiningMark(c) ? 0 : c;
+      previousStart = composed.size();
+      composed.append(utf8.substr(start, i - start));
+      continue;
+    }
+    if (found.mark == 0) {
+      found.letter = composed.substr(previousStart);
+      found.mark = c;
+    }
+    if (const char32_t letter = Composed(previous, c); letter != 0) {
+      composed.resize(previousStart);
+      AppendUtf8(composed, letter);
+    } else {
+      composed.append(utf8.substr(start, i - start));
+    }
+    previous = 0;
+  }
+  found.composed = composed;
+  return found.mark != 0;
+}
+
+std::string DescribeDecomposed(const DecomposedAccent& accent) {
+  return "\"" + accent.letter + "\" followed by the combining mark " + CodePointName(accent.mark) +
+         ", as macOS writes names";
 }

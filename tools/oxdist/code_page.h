@@ -9,13 +9,29 @@
 bool AnsiToUtf8(std::string_view ansi, std::string& utf8);
 // False when the text is no valid UTF-8 or holds a character Windows-1252 has not.
 bool Utf8ToAnsi(std::string_view utf8, std::string& ansi);
-// For messages: undefined bytes become U+FFFD.
+// For messages: UTF-8, an undefined byte the C1 control Windows reads it as (0x81 is U+0081).
 std::string ShowAnsi(std::string_view ansi);
 
 // True when the bytes are valid UTF-8.
 bool IsUtf8(std::string_view text);
 // For messages: the text with every byte that is no part of valid UTF-8 written as \xNN.
 std::string ShowBytes(std::string_view text);
+
+// For messages: UTF-8 text with what shows nothing written out, so a message stays one line
+// and says what a name holds: \0, \n and \r; U+XXXX for every other control, for blanks
+// other than the space, and for invisible format characters; \xNN for a byte that is no UTF-8.
+std::string Visible(std::string_view text);
+
+// An accent written as its letter followed by a combining mark (as macOS writes names).
+struct DecomposedAccent {
+  std::string letter;    // the first such letter, UTF-8
+  char32_t mark = 0;     // its combining mark
+  std::string composed;  // the whole text with every accent Windows-1252 has composed (NFC)
+};
+// False when the UTF-8 text writes no accent so.
+bool FindDecomposedAccent(std::string_view utf8, DecomposedAccent& found);
+// For messages: what the accent is written as ("e" followed by the combining mark U+0301 ...).
+std::string DescribeDecomposed(const DecomposedAccent& accent);
 
 // Windows compares names without regard to letter case: upper-cases the letters of
 // Windows-1252 (a-z and the accented ones), every other byte stays.

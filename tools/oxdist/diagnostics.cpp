@@ -4,6 +4,7 @@
 #include <map>
 #include <tuple>
 
+#include "code_page.h"
 #include "footprint.h"
 
 namespace {
@@ -90,9 +91,10 @@ std::vector<Diagnostic> Report::Sorted() const {
 }
 
 std::string FormatDiagnostic(const Diagnostic& d) {
-  std::string text = d.file;
+  // Names may hold anything: what shows nothing is written out, so a diagnostic is one line.
+  std::string text = Visible(d.file);
   if (d.line > 0) text += ":" + std::to_string(d.line);
-  return text + ": " + SeverityWord(d.severity) + ": " + d.text;
+  return text + ": " + SeverityWord(d.severity) + ": " + Visible(d.text);
 }
 
 void Report::Print(std::ostream& out) const {

@@ -53,6 +53,7 @@ private:
   std::vector<Diagnostic> items_;
 };
 
+// One line, whatever the names hold: controls and invisible characters written out.
 std::string FormatDiagnostic(const Diagnostic& d);
 
 // More of one kind in one folder than this print as one line, with this many names.

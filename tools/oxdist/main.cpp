@@ -12,23 +12,64 @@
 #include "msi_package.h"
 #include "product_tree.h"
 #include "rtl/strings.h"
+#include "shipped_setup.h"
+#include "signing.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kUsage[] =
-    "usage:\n"
-    "  oxdist make PRODUCT_DIR DIST_DIR [--user-owned MASK]... [--setup SETUP.EXE]\n"
-    "              [--sign PFX --password-file FILE [--ca CERTS.pem]]\n"
-    "  oxdist check DIST_DIR [--strict] [--ca CERTS.pem] [--log]\n"
-    "  oxdist sign DIST_DIR PFX --password-file FILE [--ca CERTS.pem]\n"
-    "  oxdist msi DIST_DIR OUT.msi --version X.Y.Z [--sign PFX --password-file FILE [--ca CERTS.pem]]\n"
-    "  oxdist check PACKAGE.msi [--strict] [--ca CERTS.pem] [--previous OLD.msi]\n"
-    "  oxdist --help, oxdist COMMAND --help: this text\n"
-    "check --log prints the log SETUP.EXE will write when it installs the distribution afresh\n"
+// Each command's usage lines and what it does; "oxdist COMMAND --help" shows its own.
+struct CommandUsage {
+  std::string_view command;
+  const char* synopsis;
+  const char* about;
+};
+
+const CommandUsage kCommandUsages[] = {
+    {"make",
+     "  oxdist make PRODUCT_DIR DIST_DIR [--user-owned MASK]... [--setup SETUP.EXE]\n"
+     "              [--sign PFX --password-file FILE [--ca CERTS.pem]] [--strict]\n",
+     "make copies the product tree, SETUP.EXE (by default the shipped 32-bit build) and a new setup.ini\n"
+     "into DIST_DIR, a new or empty folder, and checks the distribution\n"},
+    {"check",
+     "  oxdist check DIST_DIR [--strict] [--ca CERTS.pem] [--log]\n"
+     "  oxdist check PACKAGE.msi [--strict] [--ca CERTS.pem] [--previous OLD.msi]\n",
+     "check reports what would go wrong for a customer; --log first prints the log SETUP.EXE will write\n"
+     "when it installs the distribution afresh, and an empty line after it; a package is judged by the\n"
+     "validation rules (ICE) packaging pipelines run, and with --previous by the component rules of an\n"
+     "upgrade from OLD.msi\n"},
+    {"sign", "  oxdist sign DIST_DIR PFX --password-file FILE [--ca CERTS.pem] [--strict]\n",
+     "sign signs the SETUP.EXE of a made distribution, then checks it\n"},
+    {"msi",
+     "  oxdist msi DIST_DIR OUT.msi --version X.Y.Z [--sign PFX --password-file FILE [--ca CERTS.pem]]\n"
+     "              [--strict]\n",
+     "msi makes a Windows Installer package of a distribution that check passes\n"},
+};
+constexpr char kHelpLine[] = "  oxdist --help: this text; oxdist COMMAND --help: the command's own\n";
+constexpr char kExitStatus[] =
     "exit status: 0 no error (with --strict: no warning either), 1 warnings under --strict, 2 errors\n";
 constexpr int kUsageStatus = 2;
+
+const CommandUsage* UsageOf(std::string_view command) {
+  for (const CommandUsage& usage : kCommandUsages)
+    if (usage.command == command) return &usage;
+  return nullptr;
+}
+
+// The usage of one command, or of all when it is none of them.
+std::string UsageText(std::string_view command) {
+  std::string text = "usage:\n";
+  if (const CommandUsage* usage = UsageOf(command)) return text + usage->synopsis + usage->about + kExitStatus;
+  for (const CommandUsage& usage : kCommandUsages) text += usage.synopsis;
+  text += kHelpLine;
+  for (const CommandUsage& usage : kCommandUsages) text += usage.about;
+  return text + kExitStatus;
+}
 
 // The options each command takes; any other is an error.
 const std::map<std::string_view, std::vector<std::string_view>> kCommandOptions = {
@@ -59,18 +100,33 @@ bool TakesOptions(std::string_view command, const std::vector<std::string>& give
   return true;
 }
 
-int Usage(const std::string& problem) {
-  std::cerr << "oxdist: " << problem << "\n" << kUsage;
+// The problem (the command line's words written out), then the command's usage.
+int Usage(const std::string& problem, std::string_view command = {}) {
+  std::cerr << "oxdist: " << Visible(problem) << "\n" << UsageText(command);
   return kUsageStatus;
 }
 
-// The SETUP.EXE shipped beside this program (the i686 build's).
-fs::path DefaultSetup(const std::string& programPath) {
+// The folder this program runs from.
+fs::path ProgramFolder(const std::string& programPath) {
   std::error_code error;
+#ifdef _WIN32
+  // argv[0] may be a bare name found on the PATH.
+  wchar_t own[32768];
+  const DWORD length = GetModuleFileNameW(nullptr, own, 32768);
+  fs::path self = length > 0 && length < 32768 ? fs::path(own) : fs::absolute(PathFromUtf8(programPath), error);
+#else
   fs::path self = fs::read_symlink("/proc/self/exe", error);
   if (error) self = fs::absolute(PathFromUtf8(programPath), error);
-  return self.parent_path() / "SETUP.EXE";
+#endif
+  return self.parent_path();
 }
+
+// The shipped SETUP.EXE of the build tree this oxdist was built in, for make's default.
+#ifdef OX_DIST_KIT_SETUP
+const fs::path kBuiltSetup = PathFromUtf8(OX_DIST_KIT_SETUP);
+#else
+const fs::path kBuiltSetup;
+#endif
 
 struct Arguments {
   std::vector<std::string> positional;
@@ -135,34 +191,57 @@ int Run(const std::vector<std::string>& args) {
   // Names are Windows-1252 here, whatever the code page of the machine the kit runs on.
   ModelWindows1252();
   if (WantsHelp(args)) {
-    std::cout << kUsage;
+    if (args[1] != "--help" && args[1] != "-h" && !UsageOf(args[1])) return Usage("unknown command " + args[1]);
+    std::cout << UsageText(args[1]);
     return 0;
   }
   if (args.size() < 2) return Usage("no command");
   const std::string_view command = args[1];
   Arguments arguments;
   std::string problem;
-  if (!Parse(args, arguments, problem) || !TakesOptions(command, arguments.given, problem)) return Usage(problem);
+  if (!Parse(args, arguments, problem) || !TakesOptions(command, arguments.given, problem))
+    return Usage(problem, command);
   std::vector<fs::path> folders;
   for (const std::string& folder : arguments.positional) folders.push_back(PathFromUtf8(folder));
+  // Certificates to trust that cannot be used stop every command before it starts.
+  if (!arguments.caFile.empty()) {
+    if (std::string fault = TrustedCertificatesFault(arguments.caFile); !fault.empty()) {
+      Report report;
+      report.Error(arguments.caFile, 0, fault);
+      return Finish(report, arguments.strict);
+    }
+  }
 
   if (command == "check") {
-    if (folders.size() != 1) return Usage("check takes one distribution folder or package");
-    if (IsPackageFile(folders[0]))
+    if (folders.size() != 1) return Usage("check takes one distribution folder or package", command);
+    if (IsPackageFile(folders[0])) {
+      if (arguments.log)
+        return Usage("--log does not apply to a package: it predicts the log of SETUP.EXE, from a distribution folder",
+                     command);
       return Finish(CheckPackage(folders[0], PackageCheckOptions{arguments.caFile, PathFromUtf8(arguments.previous)}),
                     arguments.strict);
-    if (!arguments.previous.empty()) return Usage("--previous goes with a package");
-    if (arguments.log)
+    }
+    if (!arguments.previous.empty()) return Usage("--previous goes with a package", command);
+    if (arguments.log) {
       for (const std::string& line : PredictedLog(folders[0])) std::cout << line << "\n";
+      // An empty line ends the log (no line of it is empty): the diagnostics follow.
+      std::cout << "\n";
+    }
     return Finish(CheckDistribution(folders[0], CheckOptions{arguments.caFile}), arguments.strict);
   }
   if (command == "make") {
-    if (folders.size() != 2) return Usage("make takes a product folder and a distribution folder");
+    if (folders.size() != 2) return Usage("make takes a product folder and a distribution folder", command);
     if (arguments.pkcs12.empty() != arguments.passwordFile.empty())
-      return Usage("--sign and --password-file go together");
+      return Usage("--sign and --password-file go together", command);
     MakeOptions options;
     options.userOwned = arguments.userOwned;
-    options.setup = arguments.setup.empty() ? DefaultSetup(args[0]) : PathFromUtf8(arguments.setup);
+    if (arguments.setup.empty()) {
+      const ShippedSetup shipped = FindShippedSetup(ProgramFolder(args[0]), kBuiltSetup);
+      options.setup = shipped.path;
+      options.setupFault = shipped.fault;
+    } else {
+      options.setup = PathFromUtf8(arguments.setup);
+    }
     options.pkcs12 = PathFromUtf8(arguments.pkcs12);
     options.passwordFile = PathFromUtf8(arguments.passwordFile);
     options.caFile = arguments.caFile;
@@ -170,17 +249,24 @@ int Run(const std::vector<std::string>& args) {
   }
   if (command == "sign") {
     if (folders.size() != 2 || arguments.passwordFile.empty())
-      return Usage("sign takes a distribution folder, a PKCS#12 file and --password-file");
+      return Usage("sign takes a distribution folder, a PKCS#12 file and --password-file", command);
     Report report;
     if (!SignDistribution(folders[0], folders[1], PathFromUtf8(arguments.passwordFile), report))
       return Finish(report, arguments.strict);
     return Finish(CheckDistribution(folders[0], CheckOptions{arguments.caFile}), arguments.strict);
   }
   if (command == "msi") {
-    if (folders.size() != 2) return Usage("msi takes a distribution folder and the package's file");
-    if (arguments.version.empty()) return Usage("msi needs --version X.Y.Z");
+    if (folders.size() != 2) return Usage("msi takes a distribution folder and the package's file", command);
+    if (arguments.version.empty()) return Usage("msi needs --version X.Y.Z", command);
+    // The package is renamed into place: over a device node (as root) it would replace it.
+    if (std::string kind = NotAFile(folders[1]); !kind.empty() && kind != "a folder") {
+      Report report;
+      report.Error(Utf8Of(folders[1]), 0,
+                   "it is " + kind + ", not a file: msi writes the package as a new file, or over an older one");
+      return Finish(report, arguments.strict);
+    }
     if (arguments.pkcs12.empty() != arguments.passwordFile.empty())
-      return Usage("--sign and --password-file go together");
+      return Usage("--sign and --password-file go together", command);
     const PackageOptions options{arguments.version, PathFromUtf8(arguments.pkcs12),
                                  PathFromUtf8(arguments.passwordFile), arguments.caFile};
     return Finish(MakePackage(folders[0], folders[1], options), arguments.strict);
@@ -203,7 +289,7 @@ int main(int argc, char** argv) {
     return Run(args);
   } catch (const std::exception& e) {
     // A fault of the machine (memory, a file system that fails midway): said, never a crash.
-    std::cout << "oxdist: error: " << e.what() << "\n";
+    std::cout << "oxdist: error: " << Visible(e.what()) << "\n";
     return 2;
   }
 }

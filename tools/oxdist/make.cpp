@@ -187,7 +187,11 @@ Report MakeDistribution(const std::filesystem::path& product, const std::filesys
   const std::string manifest = ManifestOf(tree, masks);
   CheckProductTree(tree, manifest, report);
   std::error_code error;
-  if (!std::filesystem::is_regular_file(options.setup, error)) {
+  if (!options.setupFault.empty()) {
+    report.Error("--setup", 0, options.setupFault);
+  } else if (std::string kind = NotAFile(options.setup); !kind.empty()) {
+    report.Error(Utf8Of(options.setup), 0, "the SETUP.EXE to ship is " + kind + ", not a file");
+  } else if (!std::filesystem::is_regular_file(options.setup, error)) {
     report.Error(Utf8Of(options.setup), 0, "no SETUP.EXE to ship here: give one with --setup");
   } else if (const PeImage image = ReadPeImage(options.setup); !image.fault.empty()) {
     report.Error(Utf8Of(options.setup), 0, "the SETUP.EXE to ship is " + image.fault);

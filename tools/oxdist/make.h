@@ -12,6 +12,7 @@
 struct MakeOptions {
   std::vector<std::string> userOwned;  // masks (UTF-8) of the files an update keeps: "0" entries
   std::filesystem::path setup;         // the SETUP.EXE to ship
+  std::string setupFault;              // why none is at hand (none given, no shipped one found)
   std::filesystem::path pkcs12;        // sign SETUP.EXE from this file when not empty ...
   std::filesystem::path passwordFile;  // ... with the password this file holds
   std::string caFile;                  // certificates the check trusts for the signer

@@ -1,4 +1,4 @@
-// The few facts check needs from a program file's PE headers.
+// The few facts check needs from a program file's PE headers, and whether the file is whole.
 #pragma once
 #include <cstdint>
 #include <filesystem>

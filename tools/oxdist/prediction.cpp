@@ -45,6 +45,7 @@ public:
   void SetProgressMax(int) override {}
   void SetProgress(int) override {}
   void ProcessMessages() override {}
+  bool GoOnWithoutRoom(const std::string&) override { return true; }
   void RunEnded() override {}
 
   // InstallFiles
@@ -61,8 +62,14 @@ public:
     Note(fault);
     return false;
   }
-  bool CopyUninstaller(const std::string& target) override { return CopyReplacing(kProgramFile, target); }
-  bool CopyReplacing(const std::string& source, const std::string& target) override {
+  void Refused(EntryPathFault why) override {
+    VolumeFault fault;
+    fault.kind = VolumeFault::kRefusedPath;
+    fault.refusal = static_cast<int>(why);
+    Note(fault);
+  }
+  bool CopyUninstaller(const std::string& target) override { return CopyReplacing(kProgramFile, target, false); }
+  bool CopyReplacing(const std::string& source, const std::string& target, bool) override {
     const TreeItem* item = nullptr;
     VolumeFault fault;
     if (source != kProgramFile && !FindSource(source, item, fault)) {
@@ -162,7 +169,9 @@ Prediction PredictInstall(std::string_view manifest, const DistributionFiles& fi
                 place.destination);
     run.AddLogLine("Done");
     for (PredictedLine& line : prediction.lines)
-      if (line.kind == 'D' && !NormalPath(place.destination + line.path, line.target)) line.target.clear();
+      if (line.kind == 'D' && (line.fault.kind == VolumeFault::kRefusedPath ||
+                               !NormalPath(place.destination + line.path, line.target)))
+        line.target.clear();
   } catch (const Exception& e) {
     prediction.stopped = e.Message();
   }

@@ -1,8 +1,8 @@
 #include "product_tree.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <system_error>
 
@@ -93,7 +93,12 @@ void ListFolder(const fs::path& folder, const TreeItem* parent, Descent& descent
     }
     std::string ansi;
     if (!Utf8ToAnsi(utf8, ansi)) {
-      report.Error(shown, 0, "the ANSI code page (Windows-1252) cannot hold this name");
+      DecomposedAccent accent;
+      if (FindDecomposedAccent(utf8, accent) && Utf8ToAnsi(accent.composed, ansi))
+        report.Error(shown, 0, "the name has a decomposed accent (" + DescribeDecomposed(accent) +
+                                   "), which Windows-1252 cannot hold: compose it (NFC) to \"" + accent.composed + "\"");
+      else
+        report.Error(shown, 0, "the ANSI code page (Windows-1252) cannot hold this name");
       continue;
     }
     if (std::string fault = WindowsNameFault(ansi); !fault.empty()) {
@@ -152,8 +157,47 @@ fs::path PathOfName(const fs::path& root, std::string_view ansiName) {
 bool ReadWhole(const fs::path& file, std::string& bytes) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // The stream's own reads: a read error (a folder opens, but reads fail) sets its state
+  // instead of throwing from the buffer, as an iterator over it would.
+  bytes.clear();
+  char buffer[65536];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) bytes.append(buffer, static_cast<size_t>(in.gcount()));
   return !in.bad();
+}
+
+std::string NotAFile(const fs::path& path) {
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (error || fs::is_regular_file(status) || status.type() == fs::file_type::not_found) return std::string();
+  return fs::is_directory(status) ? "a folder" : KindOf(status.type());
+}
+
+bool ReadNamedFile(const fs::path& file, uintmax_t limit, std::string& bytes, std::string& fault) {
+  if (std::string kind = NotAFile(file); !kind.empty()) {
+    fault = "it is " + kind + ", not a file";
+    return false;
+  }
+  std::error_code error;
+  const uintmax_t size = fs::file_size(file, error);
+  if (error) {
+    fault = error.message();
+    return false;
+  }
+  if (size > limit) {
+    fault = "it has " + std::to_string(size) + " bytes, more than the " + std::to_string(limit) +
+            " that oxdist reads of such a file";
+    return false;
+  }
+  std::ifstream in(file, std::ios::binary);
+  bytes.assign(static_cast<size_t>(size), '\0');
+  // It may have grown or shrunk since: what is there up to the limit.
+  in.read(bytes.data(), static_cast<std::streamsize>(size));
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  if (!in && !in.eof()) {
+    fault = in.is_open() ? "it cannot be read" : std::generic_category().message(errno);
+    return false;
+  }
+  return true;
 }
 
 bool WriteWhole(const fs::path& file, const std::string& bytes) {

@@ -24,9 +24,17 @@ std::string Utf8Of(const fs::path& path);
 // The UTF-8 path below root of a Windows-1252 relative name (backslashes or slashes).
 fs::path PathOfName(const fs::path& root, std::string_view ansiName);
 
-// A whole file's bytes, read or written at once; false when that failed.
+// A whole file's bytes, read or written at once; false when that failed (a folder too).
 bool ReadWhole(const fs::path& file, std::string& bytes);
 bool WriteWhole(const fs::path& file, const std::string& bytes);
+
+// What a path names when it is no file: "a folder", "a named pipe" ...; empty for a file or
+// for nothing at all.
+std::string NotAFile(const fs::path& path);
+// A file the maker names, read whole: false with what is wrong in words when it is no file
+// (a pipe or a device is never opened: it could block, or never end), holds more than limit
+// bytes, or cannot be read.
+bool ReadNamedFile(const fs::path& file, uintmax_t limit, std::string& bytes, std::string& fault);
 
 // The names of a relative path, split at backslashes and slashes ("" gives one empty name).
 std::vector<std::string> PathParts(std::string_view path);

@@ -221,9 +221,27 @@ bool SignatureWhole(const fs::path& program, const std::string& caFile, std::str
   return false;
 }
 
+// Certificates to trust take a few kilobytes; a system's whole bundle about 200 KB.
+constexpr uintmax_t kMaxTrustedCertificates = 16 * 1024 * 1024;
+
 }  // namespace
 
+std::string TrustedCertificatesFault(const std::string& caFile) {
+  std::string text, fault;
+  if (!ReadNamedFile(PathFromUtf8(caFile), kMaxTrustedCertificates, text, fault))
+    return "cannot read the certificates to trust (--ca): " + fault;
+  if (fault = PemFault(text); !fault.empty()) return "the certificates to trust (--ca): " + fault;
+  return std::string();
+}
+
 bool SignProgram(const fs::path& program, const fs::path& pkcs12, const fs::path& passwordFile, std::string& error) {
+  // Both tools read them, each in turn: a pipe would be read once, or wait for a writer.
+  for (const fs::path& file : {pkcs12, passwordFile}) {
+    if (std::string kind = NotAFile(file); !kind.empty()) {
+      error = Utf8Of(file) + ": it is " + kind + ", not a file";
+      return false;
+    }
+  }
   bool noOpenSsl = false;
   if (std::string fault = PurposeFault(pkcs12, passwordFile, noOpenSsl); !fault.empty()) {
     error = Utf8Of(pkcs12) + ": " + fault + ": Windows does not accept such a signature";

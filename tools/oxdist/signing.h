@@ -15,6 +15,11 @@ struct SignatureCheck {
   std::string reason;  // why it did not verify, or why it was not checked
 };
 
+// Why the file of certificates to trust (--ca) cannot be used, in words: no regular file (a
+// pipe or a device is never opened), too large, empty, or a certificate cut off or damaged;
+// empty when it can.
+std::string TrustedCertificatesFault(const std::string& caFile);
+
 // Verifies the signature and the signer's chain (against caFile when given, else the
 // system's certificates).
 SignatureCheck VerifySignature(const fs::path& program, const std::string& caFile);

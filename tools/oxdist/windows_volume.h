@@ -25,7 +25,9 @@ struct VolumeFault {
     kNotInDistribution,
     kOutsideDistribution,
     kSourceIsFolder,  // path: the distribution's folder a copy would read
+    kRefusedPath,     // refusal: why SETUP.EXE refuses the entry's path before anything else
   } kind = kNone;
+  int refusal = 0;  // an EntryPathFault, for kRefusedPath
   std::string path;
   std::string name;
   char character = 0;

@@ -87,27 +87,25 @@ const BrokenDist kDists[] = {
      2, 2},
     {"a file entry without a path", "1\r\nD\r\n1\r\n", {}, {"setup.ini:3: error: a file entry without a path"}, 2, 2},
     // Windows takes the doubled backslash after the destination for one.
-    {"a path from the root lands below the destination", "1\r\nD\r\n1 \\Windows\\OXBARROW.EXE\r\n",
-     {{"Windows/OXBARROW.EXE", "x"}},
-     {"setup.ini:3: warning: the uninstaller does not remove \"\\Windows\\OXBARROW.EXE\": it stays after an uninstall, "
-      "and the product folder with it"},
-     0, 1},
-    {"a path with a drive", "1\r\nD\r\n1 C:OXBARROW.EXE\r\n", {},
-     {"setup.ini:3: error: the path names a drive: SETUP.EXE puts it below the destination, where Windows takes the "
-      "colon for a data stream: SETUP.EXE logs \"Error\" for it"},
+    {"a path from the root", "1\r\nD\r\n1 \\Windows\\OXBARROW.EXE\r\n", {{"Windows/OXBARROW.EXE", "x"}},
+     {"setup.ini:3: error: the path starts with a backslash: SETUP.EXE refuses a path from the root of a drive, a "
+      "network share or a device: SETUP.EXE logs \"Error\" for it",
+      "Windows/OXBARROW.EXE: warning: no entry of setup.ini installs this file"},
      2, 2},
+    {"a path with a drive", "1\r\nD\r\n1 C:OXBARROW.EXE\r\n", {},
+     {"setup.ini:3: error: the path names a drive: SETUP.EXE refuses it: SETUP.EXE logs \"Error\" for it"}, 2, 2},
     {"a data stream", "1\r\nD\r\n1 OXBARROW.EXE:stream\r\n", {{"OXBARROW.EXE", "x"}},
-     {"setup.ini:3: error: \"OXBARROW.EXE:stream\" holds a colon: Windows takes it for a data stream of "
-      "\"OXBARROW.EXE\", which a distribution folder does not hold: SETUP.EXE logs \"Error\" for it",
+     {"setup.ini:3: error: \"OXBARROW.EXE:stream\" holds a colon: SETUP.EXE refuses it (Windows takes it for a data "
+      "stream of \"OXBARROW.EXE\"): SETUP.EXE logs \"Error\" for it",
       "OXBARROW.EXE: warning: no entry of setup.ini installs this file"},
      2, 2},
-    {"a path up and out", "0\r\nD\r\nD doc\\..\\..\\Windows\r\n", {},
-     {"setup.ini:3: warning: the path leads outside the destination, to \"C:\\Program Files\\Ambergrove\\Windows\": "
-      "SETUP.EXE makes it there, and the uninstaller never removes it"},
-     0, 1},
+    {"a folder up and out", "0\r\nD\r\nD doc\\..\\..\\Windows\r\n", {},
+     {"setup.ini:3: error: the path holds \"..\": SETUP.EXE refuses a path that leads up, out of the distribution "
+      "folder it copies from and the destination it writes to: SETUP.EXE logs \"Error\" for it"},
+     2, 2},
     {"a file from outside the distribution", "1\r\nD\r\n1 ..\\up.exe\r\n", {},
-     {"setup.ini:3: error: the path holds \"..\": it leads outside the distribution folder, which SETUP.EXE copies "
-      "from: SETUP.EXE logs \"Error\" for it"},
+     {"setup.ini:3: error: the path holds \"..\": SETUP.EXE refuses a path that leads up, out of the distribution "
+      "folder it copies from and the destination it writes to: SETUP.EXE logs \"Error\" for it"},
      2, 2},
     {"forward slashes", "2\r\nD\r\n1 DOC/English/contents.htm\r\n1 OXBARROW.EXE\r\n",
      {{"DOC/English/contents.htm", "page"}, {"OXBARROW.EXE", "x"}},
@@ -178,6 +176,19 @@ const BrokenDist kDists[] = {
      {"setup.ini:3: error: Windows names hold no '?'"}, 2, 2},
     {"a name in the folder that Windows-1252 cannot hold", "0\r\nD\r\n", {{"\xd0\x94.txt", "x"}},
      {"\xd0\x94.txt: error: the ANSI code page (Windows-1252) cannot hold this name"}, 2, 2},
+    {"an empty setup.ini", "", {},
+     {"setup.ini: error: the file is empty: SETUP.EXE installs nothing, and the install fails (it never makes the "
+      "destination, so it cannot copy itself there)"},
+     2, 2, SetupKind::k32, Missing::kNone},
+    {"a setup.ini of blanks and line ends", " \r\n\t\r\n\r\n\x1a", {},
+     {"setup.ini: error: the file holds nothing but blanks and line ends: SETUP.EXE installs nothing, and the install "
+      "fails (it never makes the destination, so it cannot copy itself there)"},
+     2, 2, SetupKind::k32, Missing::kNone},
+    {"a decomposed accent in setup.ini", "1\r\nD\r\nD doc\r\n1 doc\\Cafe\xcc\x81.htm\r\n", {},
+     {"setup.ini:4: error: the path is UTF-8 with a decomposed accent (\"e\" followed by the combining mark U+0301, as "
+      "macOS writes names), but SETUP.EXE reads Windows-1252: compose it (NFC) and save setup.ini as Windows-1252 "
+      "(\"doc\\Caf\xc3\xa9.htm\")"},
+     2, 2},
     {"no SETUP.EXE", "0\r\nD\r\n", {}, {"SETUP.EXE: error: missing: the distribution has no SETUP.EXE"}, 2, 2,
      SetupKind::kMissing},
     {"a SETUP.EXE that is no program", "0\r\nD\r\n", {},
@@ -255,6 +266,12 @@ const BrokenDist kDists[] = {
       "Plugins/f.dll: warning: no entry of setup.ini installs 4 files in \"Plugins\": \"f.dll\", \"g.dll\", \"h.dll\" "
       "and 1 more"},
      0, 1},
+    // Controls and bytes Windows-1252 leaves undefined are written out, never printed raw.
+    {"control characters", "2\r\nD\r\n1\x01OXBARROW.EXE\r\n1 a\x7f.txt\r\n", {{"OXBARROW.EXE", "x"}, {"a\x7f.txt", "x"}},
+     {"setup.ini:3: warning: no blank after the kind: SETUP.EXE skips 'U+0001' and reads the path \"OXBARROW.EXE\"",
+      "setup.ini:4: warning: the uninstaller does not remove \"aU+007F.txt\": it stays after an uninstall, and the "
+      "product folder with it"},
+     0, 1, SetupKind::k32, Missing::kHelpPage},
     {"a 64-bit SETUP.EXE", "0\r\nD\r\n", {},
      {"SETUP.EXE: warning: a 64-bit program: it does not start on 32-bit Windows (the shipped build is 32-bit)"}, 0, 1,
      SetupKind::k64},
@@ -300,6 +317,41 @@ TEST_P(CheckBrokenDist, ReportsEachFaultWithItsLineSeverityAndStatus) {
 std::string CaseName(const testing::TestParamInfo<BrokenDist>& info) { return TestNameOf(info.param.name); }
 
 INSTANTIATE_TEST_SUITE_P(Table, CheckBrokenDist, testing::ValuesIn(kDists), CaseName);
+
+// The predicted log shows what a line holds: a control as \n or U+0001, a NUL byte as the "?"
+// SETUP.EXE shows for it, a byte Windows-1252 leaves undefined as the C1 control Windows
+// reads it as.
+TEST(PredictedLog, WritesOutControlsAndUndefinedBytes) {
+  DistFolder folder;
+  folder.Write("setup.ini", std::string("4\r\nD\r\n1 a\x01" "b.txt\r\n1 q\x81.txt\r\n1 OXBARROW.EXE\n1 RISE.WAV\r\n"
+                                        "1 n\0ul.txt\r\n", 66));
+  fs::copy_file(Setup32(), folder.Root() / "SETUP.EXE");
+  EXPECT_EQ(PredictedLog(folder.Root()), (std::vector<std::string>{
+                                             "Create sub-dir \"C:\\Program Files\\Ambergrove\\Oxbarrow\\\" .. Ok",
+                                             "copying file aU+0001b.txt .. Error",
+                                             "copying file qU+0081.txt .. Error",
+                                             "copying file OXBARROW.EXE\\n1 RISE.WAV .. Error",
+                                             "copying file n?ul.txt .. Error",
+                                             "copying uninstall.exe .. Ok",
+                                             "Done",
+                                         }));
+}
+
+// A SETUP.EXE cut short anywhere (an unfinished copy or download) is no program Windows starts.
+TEST(CheckSetupProgram, ACutSetupIsAnError) {
+  const std::string whole = ReadBytes(Setup32());
+  for (const size_t size : {size_t{1000}, size_t{4096}, whole.size() / 2, whole.size() - 1}) {
+    DistFolder folder;
+    folder.Write("setup.ini", "0\r\nD\r\n");
+    folder.Write("SETUP.EXE", whole.substr(0, size));
+    const std::vector<std::string> lines = Lines(CheckDistribution(folder.Root(), CheckOptions{}));
+    ASSERT_FALSE(lines.empty());
+    const std::string start = "SETUP.EXE: error: not a whole Windows program: it has " + std::to_string(size) +
+                              " bytes, but its ";
+    EXPECT_EQ(lines.back().rfind(start, 0), 0u) << lines.back();
+    EXPECT_NE(lines.back().find(" (the file is cut off)"), std::string::npos) << lines.back();
+  }
+}
 
 TEST(CheckFolder, AMissingFolderIsAnErrorWithTheSystemsReason) {
   DistFolder folder;

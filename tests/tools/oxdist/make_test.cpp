@@ -7,6 +7,7 @@
 #include "dist_folder.h"
 #include "make.h"
 #include "product_tree.h"
+#include "shipped_setup.h"
 
 namespace {
 
@@ -121,6 +122,15 @@ const Refusal kRefusals[] = {
      kFolderOverBudget + ": error: " + kBudgetText + "the folder \"" + kFolderOverBudget +
          "\" comes to 248 characters, and Windows makes no folder over 247 from SETUP.EXE (a folder's path in setup.ini "
          "may have 210 there): SETUP.EXE logs \"Error\" for it"},
+    {"a decomposed accent", {{"doc/Cafe\xcc\x81.htm", "x"}},
+     "doc/Cafe\xcc\x81.htm: error: the name has a decomposed accent (\"e\" followed by the combining mark U+0301, as "
+     "macOS writes names), which Windows-1252 cannot hold: compose it (NFC) to \"Caf\xc3\xa9.htm\""},
+    {"a decomposed accent in a folder's name", {{"Re\xcc\x81sume\xcc\x81/a.txt", "x"}},
+     "Re\xcc\x81sume\xcc\x81: error: the name has a decomposed accent (\"e\" followed by the combining mark U+0301, as "
+     "macOS writes names), which Windows-1252 cannot hold: compose it (NFC) to \"R\xc3\xa9sum\xc3\xa9\""},
+    // The name is written out: a raw control would break the diagnostic's line.
+    {"a control character in a name", {{"doc/a\nb.txt", "x"}},
+     "doc/a\\nb.txt: error: Windows names hold no control characters"},
     {"a name that is no UTF-8", {{"bad\xff.txt", "x"}},
      "bad\\xFF.txt: error: the name is not UTF-8, which oxdist reads names as (rename it)"},
     {"a dangling link", {}, "old.txt: error: a dangling link: it leads to \"missing.txt\", which does not exist",
@@ -185,6 +195,91 @@ TEST(Make, RefusesMasksThatKeepNothingAndASetupThatIsNoProgram) {
                 Utf8Of(options.setup) + ": error: the SETUP.EXE to ship is not a Windows program (no MZ header)"}));
   EXPECT_TRUE(fs::is_empty(out.Root()));
 }
+
+TEST(Make, RefusesACutSetup) {
+  DistFolder product, tools, out;
+  WriteProduct(product);
+  tools.Write("SETUP.EXE", ReadBytes(Setup32()).substr(0, 1000));
+  MakeOptions options = Options();
+  options.setup = tools.Root() / "SETUP.EXE";
+  const std::vector<std::string> lines = Lines(MakeDistribution(product.Root(), out.Root() / "dist", options));
+  ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
+  EXPECT_EQ(lines[0].rfind(Utf8Of(options.setup) +
+                               ": error: the SETUP.EXE to ship is not a whole Windows program: it has 1000 bytes, but its ",
+                           0),
+            0u)
+      << lines[0];
+  EXPECT_TRUE(fs::is_empty(out.Root()));
+}
+
+// A folder or a pipe given for the program is named in words (a pipe is never opened).
+TEST(Make, RefusesASetupThatIsNoFile) {
+  DistFolder product, tools, out;
+  WriteProduct(product);
+  tools.Folder("SETUP.EXE");
+  ASSERT_EQ(mkfifo((tools.Root() / "pipe.exe").c_str(), 0600), 0);
+  for (const auto& [name, kind] : {std::pair{"SETUP.EXE", "a folder"}, std::pair{"pipe.exe", "a named pipe"}}) {
+    MakeOptions options = Options();
+    options.setup = tools.Root() / name;
+    EXPECT_EQ(Lines(MakeDistribution(product.Root(), out.Root() / "dist", options)),
+              std::vector<std::string>{Utf8Of(options.setup) + ": error: the SETUP.EXE to ship is " + kind +
+                                       ", not a file"});
+  }
+  EXPECT_TRUE(fs::is_empty(out.Root()));
+}
+
+// Without --setup, make ships the 32-bit build: the one beside oxdist, else the build
+// tree's (a 64-bit tree has its own 64-bit SETUP.EXE beside its oxdist).
+enum class Found { k32, k64, kNone };
+
+struct DefaultSetup {
+  const char* name;
+  Found beside, built;
+  Found shipped;  // k32: the built one when the one beside is no 32-bit build; kNone: refused
+};
+
+const DefaultSetup kDefaultSetups[] = {
+    {"the 32-bit build beside oxdist", Found::k32, Found::k64, Found::k32},
+    {"the 64-bit build beside oxdist", Found::k64, Found::k32, Found::k32},
+    {"none beside oxdist", Found::kNone, Found::k32, Found::k32},
+    {"no 32-bit build", Found::k64, Found::kNone, Found::kNone},
+};
+
+void PrintTo(const DefaultSetup& c, std::ostream* out) { *out << c.name; }
+
+class MakesDefault : public testing::TestWithParam<DefaultSetup> {};
+
+void Place(Found found, const fs::path& folder) {
+  if (found != Found::kNone) fs::copy_file(found == Found::k32 ? Setup32() : Setup64(), folder / "SETUP.EXE");
+}
+
+TEST_P(MakesDefault, ThirtyTwoBitSetup) {
+  const DefaultSetup& c = GetParam();
+  DistFolder beside, built, product, out;
+  Place(c.beside, beside.Root());
+  Place(c.built, built.Root());
+  const ShippedSetup shipped = FindShippedSetup(beside.Root(), built.Root() / "SETUP.EXE");
+  WriteProduct(product);
+  MakeOptions options = Options();
+  options.setup = shipped.path;
+  options.setupFault = shipped.fault;
+  const Report report = MakeDistribution(product.Root(), out.Root() / "dist", options);
+  if (c.shipped == Found::kNone) {
+    EXPECT_EQ(Lines(report), std::vector<std::string>{
+                                 "--setup: error: none given, and no shipped 32-bit SETUP.EXE is at hand (" +
+                                 Utf8Of(beside.Root() / "SETUP.EXE") + " is a 64-bit build; " +
+                                 Utf8Of(built.Root() / "SETUP.EXE") +
+                                 " is not there): build it (scripts/build.sh), or give one with --setup"});
+    EXPECT_TRUE(fs::is_empty(out.Root()));
+    return;
+  }
+  EXPECT_EQ(report.ExitStatus(false), 0) << testing::PrintToString(Lines(report));
+  EXPECT_EQ(ReadBytes(out.Root() / "dist/SETUP.EXE"), ReadBytes(Setup32()));
+}
+
+std::string DefaultName(const testing::TestParamInfo<DefaultSetup>& info) { return TestNameOf(info.param.name); }
+
+INSTANTIATE_TEST_SUITE_P(Table, MakesDefault, testing::ValuesIn(kDefaultSetups), DefaultName);
 
 TEST(Make, TakesWhatALinkOutOfTheTreeLeadsToWithAWarning) {
   DistFolder product, shared, out;

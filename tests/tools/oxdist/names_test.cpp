@@ -35,6 +35,62 @@ TEST(CodePage, RefusesWhatItCannotHold) {
     EXPECT_FALSE(Utf8ToAnsi(utf8, out)) << utf8;
 }
 
+// Controls and characters that show nothing (or look like a blank) are written out, so a
+// diagnostic or a predicted log line is one line and says what the name holds.
+struct ShownText {
+  std::string text;  // UTF-8, or bytes that are no UTF-8
+  std::string shown;
+};
+
+const ShownText kShown[] = {
+    {std::string("a\0b", 3), "a\\0b"},
+    {"a\rb\nc", "a\\rb\\nc"},
+    {"a\tb\x01\x1b\x7f", "aU+0009bU+0001U+001BU+007F"},
+    {"q\xc2\x81", "qU+0081"},                                      // a C1 control
+    {"a\xc2\xa0" "b\xc2\xad" "c", "aU+00A0bU+00ADc"},                // no-break space, soft hyphen
+    {"\xe2\x80\x8b\xe2\x80\x8e\xe2\x80\xae\xef\xbb\xbf", "U+200BU+200EU+202EU+FEFF"},  // zero width, direction marks
+    {"\xe3\x80\x80\xe2\x80\xa8", "U+3000U+2028"},                  // an ideographic blank, a line separator
+    {"bad\xff.txt", "bad\\xFF.txt"},                                // no UTF-8
+    // What shows stays: accents, combining marks after their letter, other scripts, the blank.
+    {"Soci\xc3\xa9t\xc3\xa9 Cafe\xcc\x81 \xd0\x94 doc\\x.htm", "Soci\xc3\xa9t\xc3\xa9 Cafe\xcc\x81 \xd0\x94 doc\\x.htm"},
+};
+
+TEST(CodePage, WritesOutWhatShowsNothing) {
+  for (const ShownText& c : kShown) EXPECT_EQ(Visible(c.text), c.shown) << c.shown;
+  // A byte Windows-1252 leaves undefined is the C1 control Windows reads it as.
+  EXPECT_EQ(Visible(ShowAnsi("q\x81.txt")), "qU+0081.txt");
+}
+
+struct Decomposed {
+  const char* utf8;
+  bool found;
+  const char* letter;
+  char32_t mark;
+  const char* composed;
+};
+
+// Accents as macOS writes names: the letter, then a combining mark.
+const Decomposed kDecomposed[] = {
+    {"Cafe\xcc\x81.htm", true, "e", 0x0301, "Caf\xc3\xa9.htm"},
+    {"A\xcc\x8angstro\xcc\x88m \xc5\xa0koda Z\xcc\x8c", true, "A", 0x030A,
+     "\xc3\x85ngstr\xc3\xb6m \xc5\xa0koda \xc5\xbd"},
+    // A mark Windows-1252 has no composed letter for stays as it is.
+    {"q\xcc\x81" "e\xcc\x80", true, "q", 0x0301, "q\xcc\x81\xc3\xa8"},
+    {"Caf\xc3\xa9.htm", false, "", 0, ""},
+    {"\xcc\x81" "alone", false, "", 0, ""},
+};
+
+TEST(CodePage, FindsDecomposedAccentsAndComposesThem) {
+  for (const Decomposed& c : kDecomposed) {
+    DecomposedAccent found;
+    ASSERT_EQ(FindDecomposedAccent(c.utf8, found), c.found) << c.utf8;
+    if (!c.found) continue;
+    EXPECT_EQ(found.letter, c.letter) << c.utf8;
+    EXPECT_EQ(found.mark, c.mark) << c.utf8;
+    EXPECT_EQ(found.composed, c.composed) << c.utf8;
+  }
+}
+
 TEST(CodePage, FoldsLetterCaseAsWindowsDoes) {
   EXPECT_EQ(FoldCase("Soci\xe9t\xe9.htm"), "SOCI\xc9T\xc9.HTM");
   EXPECT_EQ(FoldCase("\x9a\x9c\x9e\xff\xf7"), "\x8a\x8c\x8e\x9f\xf7");

@@ -2,9 +2,12 @@
 # oxdist.exe (the i686 Windows build, under Wine) gives the same report and exit status as
 # the native oxdist, command by command: check on the sample distribution and on broken
 # ones (one whose folder name the ANSI code page cannot hold: the command line reaches
-# oxdist.exe whole), make on product trees it refuses and on one it makes (to the same
-# bytes), msi on the sample distribution (to the same package) and on a broken one, check on
-# the package, and the command line itself (--help, an option a command does not take).
+# oxdist.exe whole; controls, undefined bytes and decomposed accents; an empty setup.ini; a
+# cut SETUP.EXE), make on product trees it refuses and on ones it makes (to the same bytes,
+# with the same SETUP.EXE by default), msi on the sample distribution (to the same package)
+# and on a broken one, check on the package, and the command line itself (--help of each
+# command, an option a command does not take, --log for a package, --ca files that cannot be
+# used).
 # Links, named pipes and names that are no UTF-8 exist only on the native side's file
 # system; the native tests cover them.
 # Usage: same_report.sh NATIVE_OXDIST OXDIST_EXE WINE_RUN SAMPLE_DIST WORK
@@ -46,6 +49,15 @@ dist "$work/grouped" '6\r\nD\r\nD Plugins\r\n1 Plugins\\a.dll\r\n1 Plugins\\b.dl
   Plugins/a.dll=x Plugins/b.dll=x Plugins/c.dll=x Plugins/d.dll=x Plugins/e.dll=x Plugins/f.dll=x Plugins/g.dll=x Plugins/h.dll=x
 dist "$work/bom" '\xef\xbb\xbf0\r\nD\r\n'
 dist "$work/utf16" '\xff\xfe0\0\r\0\n\0D\0\r\0\n\0'
+dist "$work/empty" ''
+# Controls written out; a byte Windows-1252 leaves undefined; a Mac's decomposed accent in
+# setup.ini and in a name of the folder.
+dist "$work/controls" '3\r\nD\r\n1\x01OXBARROW.EXE\r\n1 q\x81.txt\r\n1 a\x7f.txt\n1 b.txt\r\n1 Cafe\xcc\x81.htm\r\n' \
+  OXBARROW.EXE=x $'a\x7f.txt=x' $'Cafe\xcc\x81.htm=x'
+dist "$work/cut" '0\r\nD\r\n'
+head -c 1000 "$setup" >"$work/cut/SETUP.EXE"
+mkdir "$work/folder.pem" && : >"$work/empty.pem" && printf -- '-----BEGIN CERTIFICATE-----\nMIIB\n' >"$work/cut.pem"
+printf 'no package' >"$work/oxbarrow.msi"
 
 product="$work/product"
 layout "$product" Oxbarrow.exe=program OXBARROW.INI=settings doc/English/contents.htm=page
@@ -98,21 +110,31 @@ compare() {
   fi
 }
 
-for dist in "$sample" "$broken" "$work/prediction" "$work/names" "$work/budget" "$work/grouped" "$work/bom" "$work/utf16"; do
+for dist in "$sample" "$broken" "$work/prediction" "$work/names" "$work/budget" "$work/grouped" "$work/bom" "$work/utf16" \
+  "$work/empty" "$work/controls" "$work/cut"; do
   compare "check-$(basename "$dist")" check "$dist"
   compare "check-strict-$(basename "$dist")" check "$dist" --strict
 done
 compare check-log check "$work/prediction" --log
+compare check-log-controls check "$work/controls" --log
+compare check-package-log check "$work/oxbarrow.msi" --log
 compare make-refused make "$work/refused" @OUT@ --setup "$setup"
 compare make-over-budget make "$short/over-budget" "$short/dist" --setup "$setup"
 compare make-masks make "$work/refused-masks" @OUT@ --setup "$setup" --user-owned OXBAROW.INI --user-owned ''
 compare make-not-a-program make "$product" @OUT@ --setup "$work/not-a-program.exe"
 compare make make "$product" @OUT@ --setup "$setup" --user-owned '*.ini'
+# Without --setup both ship the 32-bit build: oxdist.exe the one beside it, the native
+# oxdist of a 64-bit tree its build's.
+compare make-default make "$product" @OUT@ --user-owned '*.ini'
 compare msi msi "$sample" @OUT@ --version 1.0.0
 cmp -s "$work/out-native-msi" "$work/out-exe-msi" || { echo "DIFFERENT packages made"; failed=1; }
 compare msi-refused msi "$broken" @OUT@ --version 1.0.0
 compare check-package check "$work/out-native-msi"
 compare help --help
-compare command-help check --help
+for command in make check sign msi; do compare "command-help-$command" "$command" --help; done
+compare unknown-command-help nothing --help
 compare option-not-taken check "$sample" --user-owned '*.INI'
+# The --ca file as given, named back as given: from the work folder.
+cd "$work" || exit 1
+for ca in folder.pem empty.pem cut.pem; do compare "ca-$ca" check "$sample" --ca "$ca"; done
 exit $failed

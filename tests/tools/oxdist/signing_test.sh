@@ -72,6 +72,24 @@ echo "$flips flipped signatures judged"
 grep -q "^missing.pem: error: cannot read the certificates to trust (--ca): No such file or directory" missing-ca.txt ||
   { cat missing-ca.txt; fail "the missing --ca file is not named"; }
 
+# An empty or cut file of certificates to trust is that file's fault, never the signature's.
+: >empty.pem
+head -c 600 cert.pem >cut.pem
+for ca in empty.pem cut.pem; do
+  "$oxdist" check dist --ca $ca >bad-ca.txt
+  [ $? -eq 2 ] || fail "check with --ca $ca did not fail"
+  grep -q "^$ca: error: the certificates to trust (--ca): " bad-ca.txt || { cat bad-ca.txt; fail "--ca $ca is not named"; }
+  grep -q "signature does not verify" bad-ca.txt && { cat bad-ca.txt; fail "the signature is blamed for --ca $ca"; }
+done
+
+# A signed SETUP.EXE cut short loses the end of its signature: no whole program.
+mkdir cut && cp dist/setup.ini cut/ && head -c $(($(stat -c %s dist/SETUP.EXE) - 1)) dist/SETUP.EXE >cut/SETUP.EXE ||
+  fail "copy"
+"$oxdist" check cut --ca cert.pem >cut.txt
+[ $? -eq 2 ] || fail "check of a cut signed SETUP.EXE did not fail"
+grep -q "^SETUP.EXE: error: not a whole Windows program: it has [0-9]* bytes, but its signature (the certificate table) ends at byte [0-9]* (the file is cut off)$" cut.txt ||
+  { cat cut.txt; fail "the cut signature is not named"; }
+
 # Signing that fails passes on osslsigncode's reason and leaves nothing behind.
 printf 'wrong password' >wrong.txt
 openssl req -x509 -newkey rsa:2048 -nodes -keyout web.key -out web.pem -days 2 -subj "/CN=Web Server" \
@@ -99,6 +117,13 @@ refused "SETUP.EXE: error: not signed: osslsigncode: Failed to extract PKCS#12 d
   --sign cert.pem --password-file password.txt
 refused "SETUP.EXE: error: not signed: web.pfx: its certificate is not for code signing (extended key usage: TLS Web Server Authentication): Windows does not accept such a signature" \
   --sign web.pfx --password-file password.txt
+# A folder or a pipe given for a file is named in words; a pipe is never read (it could wait
+# for ever, and the password is read twice).
+mkdir folder.pfx && mkfifo pipe.txt || fail "layout"
+refused "SETUP.EXE: error: not signed: folder.pfx: it is a folder, not a file" \
+  --sign folder.pfx --password-file password.txt
+refused "SETUP.EXE: error: not signed: pipe.txt: it is a named pipe, not a file" \
+  --sign signer.pfx --password-file pipe.txt
 "$oxdist" make "$product" refused --setup "$setup" >/dev/null || fail "make after the refusals"
 
 # The sign command signs a made distribution the same way.
