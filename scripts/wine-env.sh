@@ -77,32 +77,71 @@ WINELOADERNOEXEC=1 exec $OX_QEMU_I386 \"\$@\""
   OX_WINE32="$lib/wine"
 }
 
+# The user's folders that Wine links to the Linux home folder when it makes a prefix (or
+# first needs one that is missing): anything written there would land in the home of whoever
+# runs the tests or the setup.
+OX_USER_FOLDERS="Desktop Documents Downloads Music Pictures Videos"
+
+# _ox_user_folders_real: true when no user of the prefix has one of those folders as a link
+# or lacks it. (Public's folders are Wine's own plain folders.)
+_ox_user_folders_real() {
+  local profile name
+  for profile in "$WINEPREFIX"/drive_c/users/*/; do
+    [ -d "$profile" ] && [ "$profile" != "$WINEPREFIX/drive_c/users/Public/" ] || continue
+    for name in $OX_USER_FOLDERS; do
+      [ -d "$profile$name" ] && [ ! -L "$profile$name" ] || return 1
+    done
+  done
+}
+
+# _ox_make_user_folders_real: puts a plain folder of the prefix in place of each such link
+# (the link goes, never what it points at). Wine leaves a folder that exists alone, updates
+# of the prefix included.
+_ox_make_user_folders_real() {
+  local profile name
+  for profile in "$WINEPREFIX"/drive_c/users/*/; do
+    [ -d "$profile" ] && [ "$profile" != "$WINEPREFIX/drive_c/users/Public/" ] || continue
+    for name in $OX_USER_FOLDERS; do
+      [ -L "$profile$name" ] && rm -f "$profile$name"
+      mkdir -p "$profile$name"
+    done
+  done
+}
+
 # ox_init_prefix: makes the prefix once (about 20 s); a stamp file marks it done. With the
-# 32-bit loader in use, a prefix made before it was installed gets its syswow64 filled.
+# 32-bit loader in use, a prefix made before it was installed gets its syswow64 filled. The
+# user's folders are made plain folders of the prefix, in a prefix made earlier too.
 ox_init_prefix() {
   _ox_prefix_ready() {
     [ -f "$WINEPREFIX/.ox-ready" ] &&
-      { [ -z "$OX_WINE32" ] || [ -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ]; }
+      { [ -z "$OX_WINE32" ] || [ -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ]; } &&
+      _ox_user_folders_real
   }
   _ox_prefix_ready && return 0
   mkdir -p "$WINEPREFIX"
   (
     flock 9
     _ox_prefix_ready && exit 0
-    if [ -f "$WINEPREFIX/.ox-ready" ]; then
-      # Wine updates a prefix only when its stamp differs from Wine's own.
-      rm -f "$WINEPREFIX/.update-timestamp"
-      "$OX_WINE64" wineboot -u </dev/null >/dev/null 2>&1 || true
-    else
+    booted=""
+    if [ ! -f "$WINEPREFIX/.ox-ready" ]; then
       "$OX_WINE64" wineboot -i </dev/null >/dev/null 2>&1 || true
       # Debian's Wine does not find its own fonts (MS Sans Serif, Tahoma ...) unless they lie
       # in the prefix's Fonts folder; without them every face falls back to DejaVu Sans.
       ln -sf /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
       # No window manager under Xvfb: let Wine draw captions and frames itself.
       "$OX_WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+      booted=yes
+    elif [ -n "$OX_WINE32" ] && [ ! -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ]; then
+      # Wine updates a prefix only when its stamp differs from Wine's own.
+      rm -f "$WINEPREFIX/.update-timestamp"
+      "$OX_WINE64" wineboot -u </dev/null >/dev/null 2>&1 || true
+      booted=yes
     fi
-    "$OX_WINESERVER" -k </dev/null >/dev/null 2>&1 || true
-    "$OX_WINESERVER" -w
+    _ox_make_user_folders_real
+    if [ -n "$booted" ]; then
+      "$OX_WINESERVER" -k </dev/null >/dev/null 2>&1 || true
+      "$OX_WINESERVER" -w
+    fi
     touch "$WINEPREFIX/.ox-ready"
   ) 9>"$WINEPREFIX.lock"
 }
