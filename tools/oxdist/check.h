@@ -15,6 +15,9 @@ struct CheckOptions {
 // model of a fresh Windows (into the default destination and into the fallback one), the
 // folder's files, and SETUP.EXE with its signature.
 Report CheckDistribution(const std::filesystem::path& dist, const CheckOptions& options);
+class Distribution;
+// The same for a distribution already read, into report.
+void CheckDistributionInto(const Distribution& dist, const CheckOptions& options, Report& report);
 
 // The verdict on a signed file's signature (SETUP.EXE, a package), reported under its shown name.
 void ReportSignature(const std::filesystem::path& file, const std::string& shown, const std::string& caFile,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "product_tree.h"
+#include "setup/install_plan.h"
 #include "windows_volume.h"
 
 // Where an install goes: the destination as the run uses it (with its trailing backslash)
@@ -22,15 +23,17 @@ InstallPlace DefaultPlace();
 InstallPlace FallbackPlace();
 
 struct PredictedLine {
-  int manifestLine = 0;  // the entry's line in setup.ini; 0 for the uninstaller's copy and "Done"
-  char kind = 0;         // the entry's kind; 0 for the uninstaller's copy and "Done"
-  std::string path;      // the entry's path as read
-  std::string text;      // the log line, result word included
-  std::string word;      // "Ok", "Error" or "Skip"; empty for "Done"
-  VolumeFault fault;     // the first failure on the way, for an "Error"
-  std::string target;    // the normal full path the line made or wrote
+  InstallStep step;  // what SETUP.EXE does for the line (a default step for "Done")
+  bool done = false;  // the "Done" line after the pass
+  StepOutcome outcome = StepOutcome::kOk;
+  std::string text;                  // the log line, result word included
+  VolumeFault fault;                 // the first failure on the way, for an "Error"
+  std::string target;                // the normal full path the line made or wrote
   const TreeItem* source = nullptr;  // the distribution's file a copy read
   WindowsVolume::Replaced replaced;  // a file this pass had written there before
+
+  bool Failed() const { return !done && outcome == StepOutcome::kError; }
+  bool Succeeded() const { return !done && outcome == StepOutcome::kOk; }
 };
 
 struct Prediction {
@@ -38,6 +41,13 @@ struct Prediction {
   std::string destination;
   std::vector<PredictedLine> lines;  // in the order SETUP.EXE logs them
   WindowsVolume volume;              // what the install leaves behind
+
+  // The line of the entry on that line of setup.ini; nullptr when it logs none.
+  const PredictedLine* AtManifestLine(int line) const;
+  // The setup's copy of itself after the entries; nullptr when the run stopped first.
+  const PredictedLine* UninstallerCopy() const;
+  // The log as the window shows it.
+  std::vector<std::string> Log() const;
 };
 
 // The files of a distribution folder as SETUP.EXE opens them: names without letter case,

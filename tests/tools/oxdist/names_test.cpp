@@ -114,7 +114,11 @@ const Coverage kFiles[] = {
     {"doc\\Images\\.hidden.gif", false},
     {"doc\\English\\contents.htm", true},
     {"doc\\Ukrainian\\Examples\\ping.htm", true},
-    {"doc\\English\\index.html", false},
+    // The masks also take the short name Windows gives a long one: INDEX~1.HTM.
+    {"doc\\English\\index.html", true},
+    {"doc\\English\\.index.html", false},
+    {"doc\\Images\\photo.jpeg", false},
+    {"doc\\English\\notes.html.txt", false},
     {"doc\\English\\logo.gif", false},
     {"doc\\Latin\\contents.htm", false},
     {"doc\\contents.htm", false},
