@@ -20,6 +20,7 @@
 #include "setup/manifest.h"
 #include "signing.h"
 #include "uninstall_coverage.h"
+#include "unpack_depth.h"
 
 namespace {
 
@@ -83,8 +84,6 @@ std::string EncodingFault(std::string_view bytes) {
 
 // Why Windows cannot take a name of the path as it is written; empty when it can.
 std::string NameFault(std::string_view path) {
-  std::string utf8;
-  if (!AnsiToUtf8(path, utf8)) return "the ANSI code page (Windows-1252) cannot hold this name";
   for (const std::string& part : PathParts(path))
     if (std::string fault = WindowsNameFault(part); !fault.empty()) return fault;
   return std::string();
@@ -149,9 +148,9 @@ public:
                ", which a distribution folder does not hold";
       }
       case VolumeFault::kDeviceName:
-        return Quoted(fault.name) + " names the device " + DeviceNameOf(fault.name) +
-               ": Windows opens the device, not a file (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, CONIN$ and "
-               "CONOUT$, also with an extension)";
+        return Quoted(fault.name) + " names the device " + ShowAnsi(DeviceNameOf(fault.name)) +
+               ": Windows opens the device, not a file (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, "
+               "COM\u00B9 to COM\u00B3, LPT\u00B9 to LPT\u00B3, CONIN$ and CONOUT$, also with an extension)";
       case VolumeFault::kNoFolder: return NoFolder(line);
       case VolumeFault::kFileInTheWay:
         return Quoted(Shown(fault.path)) + " is a file by then (" + ByLine(fault.line, "copies") +
@@ -169,6 +168,10 @@ public:
       case VolumeFault::kOutsideDistribution:
         return "the path holds \"..\": it leads outside the distribution folder, which SETUP.EXE copies from";
       case VolumeFault::kRefusedPath: return Refusal(line);
+      case VolumeFault::kSourceTooLong:
+        return "the path is too long for Windows even where the distribution lies as shallow as C:\\x\\: SETUP.EXE "
+               "reads the file at the distribution folder's path and the entry's " + std::to_string(line.path.size()) +
+               " characters, and Windows takes no path over " + std::to_string(fault.limit) + " (shorten the entry)";
       case VolumeFault::kSourceIsFolder:
         logsError = false;
         if (TrimControls(line.path).empty()) return "a file entry without a path";
@@ -315,6 +318,8 @@ public:
       Warning(countLine, "count " + std::to_string(count) + ", but " + std::to_string(fileEntries) +
                              (fileEntries == 1 ? " file entry" : " file entries") + ": the progress bar " +
                              (count < fileEntries ? "is full before the end" : "never fills"));
+    const UnpackLimit unpack = DeepestUnpack(fresh_.lines);
+    if (std::string depth = UnpackDepthWarning(unpack); !depth.empty()) Warning(unpack.line, depth);
     CheckUninstallerCopy(logged);
     CheckShortcutTargets();
     return true;

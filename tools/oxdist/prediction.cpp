@@ -9,18 +9,15 @@
 
 namespace {
 
-// Where the model puts the distribution and SETUP.EXE: a drive of their own, so no entry
-// can reach them through the destination.
-constexpr char kDistributionFolder[] = "X:\\distribution\\";
-constexpr char kProgramFile[] = "X:\\distribution\\SETUP.EXE";
 
 // The pass's host and file system at once: it records the log, and runs each file operation
 // on the volume, keeping the first failure of every log line.
 class ModelRun : public SetupHost, public InstallFiles, public FolderSystem {
 public:
   ModelRun(Prediction& prediction, const DistributionFiles& files, std::vector<ManifestEntry>& entries,
-           const std::vector<int>& entryLines)
-      : prediction_(prediction), files_(files), entries_(entries), entryLines_(entryLines) {
+           const std::vector<int>& entryLines, const std::string& distributionFolder)
+      : prediction_(prediction), files_(files), entries_(entries), entryLines_(entryLines),
+        distributionFolder_(distributionFolder), programFile_(distributionFolder + footprint::kSetupExeName) {
     prediction_.lines.reserve(entries.size() + 2);
   }
 
@@ -68,11 +65,11 @@ public:
     fault.refusal = static_cast<int>(why);
     Note(fault);
   }
-  bool CopyUninstaller(const std::string& target) override { return CopyReplacing(kProgramFile, target, false); }
+  bool CopyUninstaller(const std::string& target) override { return CopyReplacing(programFile_, target, false); }
   bool CopyReplacing(const std::string& source, const std::string& target, bool) override {
     const TreeItem* item = nullptr;
     VolumeFault fault;
-    if (source != kProgramFile && !FindSource(source, item, fault)) {
+    if (source != programFile_ && !FindSource(source, item, fault)) {
       Note(fault);
       return false;
     }
@@ -94,8 +91,16 @@ private:
 
   // What a copy opens in the distribution folder.
   bool FindSource(const std::string& source, const TreeItem*& item, VolumeFault& fault) const {
+    // The ANSI call takes the distribution's folder and the entry together.
+    if (source.size() > WindowsVolume::kMaxPath) {
+      fault.kind = VolumeFault::kSourceTooLong;
+      fault.path = source;
+      fault.length = source.size();
+      fault.limit = WindowsVolume::kMaxPath;
+      return false;
+    }
     std::string normal, relative;
-    if (!NormalPath(source, normal) || !RelativeTo(kDistributionFolder, normal, relative)) {
+    if (!NormalPath(source, normal) || !RelativeTo(distributionFolder_, normal, relative)) {
       fault.kind = VolumeFault::kOutsideDistribution;
       return false;
     }
@@ -118,6 +123,8 @@ private:
   const DistributionFiles& files_;
   std::vector<ManifestEntry>& entries_;  // each path moves to its line
   const std::vector<int>& entryLines_;
+  const std::string& distributionFolder_;
+  const std::string programFile_;
 };
 
 }  // namespace
@@ -145,6 +152,7 @@ const TreeItem* DistributionFiles::Find(const std::string& relative) const {
 Prediction PredictInstall(std::string_view manifest, const DistributionFiles& files, const InstallPlace& place) {
   Prediction prediction;
   prediction.destination = place.destination;
+  if (place.installed) prediction.volume = *place.installed;
   for (const std::string& folder : place.existingFolders) prediction.volume.AddFolder(folder);
 
   // The entries that log a line, in order, with their lines.
@@ -162,11 +170,10 @@ Prediction PredictInstall(std::string_view manifest, const DistributionFiles& fi
   } catch (const Exception&) {
   }
 
-  ModelRun run(prediction, files, entries, entryLines);
+  ModelRun run(prediction, files, entries, entryLines, place.distributionFolder);
   MemorySource source(manifest);
   try {
-    InstallPass(run, source, run, SetupJob{kDistributionFolder, place.destination, SetupMode::Install},
-                place.destination);
+    InstallPass(run, source, run, SetupJob{place.distributionFolder, place.destination, place.mode}, place.destination);
     run.AddLogLine("Done");
     for (PredictedLine& line : prediction.lines)
       if (line.kind == 'D' && (line.fault.kind == VolumeFault::kRefusedPath ||

@@ -8,13 +8,19 @@
 #include <vector>
 
 #include "product_tree.h"
+#include "setup/setup_mode.h"
+#include "unpack_depth.h"
 #include "windows_volume.h"
 
 // Where an install goes: the destination as the run uses it (with its trailing backslash)
-// and the folders that are there before it starts.
+// and the folders that are there before it starts; where the distribution lies (with its
+// trailing backslash); and, for an update, the volume an earlier install left.
 struct InstallPlace {
   std::string destination;
   std::vector<std::string> existingFolders;
+  std::string distributionFolder = kShortestUnpackFolder;
+  SetupMode mode = SetupMode::Install;
+  const WindowsVolume* installed = nullptr;  // copied as the run's volume when set
 };
 // The destination the setup window proposes, on a Windows with its "C:\Program Files".
 InstallPlace DefaultPlace();
