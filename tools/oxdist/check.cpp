@@ -31,13 +31,6 @@ constexpr char kSaveAs[] = "save it as ANSI text, Windows-1252, with CR LF line 
 
 std::string Quoted(std::string_view ansi) { return "\"" + ShowAnsi(ansi) + "\""; }
 
-// The file or folder of that name (any letter case) in the distribution folder itself.
-const TreeItem* FindTopLevel(const std::vector<TreeItem>& tree, std::string_view name) {
-  for (const TreeItem& item : tree)
-    if (item.name.find('\\') == std::string::npos && FoldCase(item.name) == FoldCase(name)) return &item;
-  return nullptr;
-}
-
 // The manifest's lines as the installer's reader splits them (a CR, or CR LF, ends one), up
 // to the first Ctrl-Z; the parser reports entries by these line numbers.
 struct ManifestText {

@@ -248,6 +248,12 @@ bool ListTree(const fs::path& root, Report& report, std::vector<TreeItem>& items
   return true;
 }
 
+const TreeItem* FindTopLevel(const std::vector<TreeItem>& tree, std::string_view name) {
+  for (const TreeItem& item : tree)
+    if (item.name.find('\\') == std::string::npos && FoldCase(item.name) == FoldCase(name)) return &item;
+  return nullptr;
+}
+
 bool TreeOrder(std::string_view a, std::string_view b) {
   while (!a.empty() && !b.empty()) {
     const std::string_view partA = FirstPart(a), partB = FirstPart(b);

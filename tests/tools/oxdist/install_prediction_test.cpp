@@ -11,6 +11,7 @@
 #include "prediction.h"
 #include "product_footprint.h"
 #include "product_tree.h"
+#include "control_ids.h"
 #include "setup_driver.h"
 #include "test_support.h"
 
@@ -22,7 +23,13 @@ struct ProofCase {
   std::string manifest;
   // The distribution's files besides SETUP.EXE and setup.ini ("{N}" as above).
   std::vector<std::string> files;
+  // The length of the distribution folder's path; 0 for a short one.
+  size_t distributionDepth = 0;
 };
+
+using namespace std::string_literals;
+// 150 characters in two names.
+const std::string kLongEntry = std::string(70, 'a') + "\\" + std::string(79, 'b');
 
 const ProofCase kCases[] = {
     {"a complete manifest",
@@ -56,6 +63,12 @@ const ProofCase kCases[] = {
      {"{247}\\a.txt", "{259}", "{262}\\b.txt"}},
     {"a byte-order mark", "\xEF\xBB\xBF" "1\r\nD\r\n1 Oxbarrow.exe\r\n", {"Oxbarrow.exe"}},
     {"a negative count", "-1\r\nD\r\n", {}},
+    {"a NUL byte in a path", "2\r\nD\r\n1 a\0b.txt\r\nD c\0d\r\n1 a\r\n"s, {"a", "a\\b.txt"}},
+    {"bytes Windows-1252 leaves undefined", "2\r\nD\r\nD doc\x81\r\n1 doc\x81\\a\x8d\x8f\x90\x9d.htm\r\n",
+     {"doc\x81\\a\x8d\x8f\x90\x9d.htm"}},
+    // The source a copy reads is the distribution folder's path and the entry's.
+    {"a distribution deeper than its longest entry allows", "2\r\nD\r\n1 " + kLongEntry + "\r\n1 short.txt\r\n",
+     {kLongEntry, "short.txt"}, 120},
 };
 
 void PrintTo(const ProofCase& c, std::ostream* out) { *out << c.name; }
@@ -81,32 +94,59 @@ void WriteBelow(const std::string& root, const std::string& relative, const std:
 
 class InstallPrediction : public testing::TestWithParam<ProofCase> {};
 
-TEST_P(InstallPrediction, AgreesWithTheRealLogLineByLine) {
-  const ProofCase& proof = GetParam();
-  const IsolatedFootprint footprint(TestDir());
-  // A fresh Windows has its Program Files; the rest of the destination is the install's.
-  const std::string programFiles = TestDir() + "Program Files";
-  ASSERT_TRUE(CreateDirectoryA(programFiles.c_str(), nullptr));
-  const std::string dest = programFiles + "\\Ambergrove\\Oxbarrow\\";
-  const std::string dist = TestDir() + "d\\";
-  CreateDirectoryA(dist.c_str(), nullptr);
-  const std::string manifest = Expand(proof.manifest, dest.size());
-  WriteFileBytes(dist + "setup.ini", manifest);
-  for (const std::string& file : proof.files) WriteBelow(dist, Expand(file, dest.size()), "content of " + file);
-  const std::string setupExe = CopySetupAs(dist, "SETUP.EXE");
+// A fresh Windows has its Program Files; the rest of the destination is the install's.
+struct Place {
+  std::string programFiles = TestDir() + "Program Files";
+  std::string dest = programFiles + "\\Ambergrove\\Oxbarrow\\";
+  Place() { CreateDirectoryA(programFiles.c_str(), nullptr); }
+};
 
-  Report listing;
+// A case's distribution below the test's folder, with SETUP.EXE, and its file list.
+struct LaidOut {
+  std::string folder;  // with its trailing backslash
+  std::string manifest;
+  std::string setupExe;
   std::vector<TreeItem> tree;
-  ASSERT_TRUE(ListTree(PathFromUtf8(dist), listing, tree));
-  const Prediction prediction = PredictInstall(manifest, DistributionFiles(tree), InstallPlace{dest, {programFiles}});
-  Lines predicted;
-  for (const PredictedLine& line : prediction.lines) predicted.push_back(line.text);
+};
 
+LaidOut LayOut(const ProofCase& proof, const std::string& name, const Place& place) {
+  LaidOut laid;
+  laid.folder = TestDir() + name;
+  if (proof.distributionDepth > laid.folder.size()) laid.folder.resize(proof.distributionDepth, 'd');
+  laid.folder += '\\';
+  CreateDirectoryA(laid.folder.c_str(), nullptr);
+  laid.manifest = Expand(proof.manifest, place.dest.size());
+  WriteFileBytes(laid.folder + "setup.ini", laid.manifest);
+  for (const std::string& file : proof.files)
+    WriteBelow(laid.folder, Expand(file, place.dest.size()), "content of " + file);
+  laid.setupExe = CopySetupAs(laid.folder, "SETUP.EXE");
+  Report listing;
+  EXPECT_TRUE(ListTree(PathFromUtf8(laid.folder), listing, laid.tree));
+  return laid;
+}
+
+InstallPlace ModelPlace(const Place& place, const LaidOut& laid) {
+  InstallPlace model{place.dest, {place.programFiles}};
+  model.distributionFolder = laid.folder;
+  return model;
+}
+
+Lines TextsOf(const Prediction& prediction) {
+  Lines texts;
+  for (const PredictedLine& line : prediction.lines) texts.push_back(line.text);
+  return texts;
+}
+
+// The log of the real SETUP.EXE run into dest with the button (Install or Update).
+Lines RealLog(const LaidOut& laid, int button, const std::string& dest) {
   SetupDriver setup(kRunTimeout);
-  ASSERT_NE(setup.Start(setupExe, "/t"), nullptr);
-  setup.InstallInto(dest);
+  if (!setup.Start(laid.setupExe, "/t")) {
+    ADD_FAILURE() << "no setup window";
+    return {};
+  }
+  setup.RunInto(button, dest);
   // The run ends in the completion dialog, the warning after a failed copy, or the error box.
-  ASSERT_TRUE(WaitUntil(
+  EXPECT_TRUE(WaitUntil(
       [&] {
         DWORD id = 0;
         GetWindowThreadProcessId(setup.Window(), &id);
@@ -114,8 +154,36 @@ TEST_P(InstallPrediction, AgreesWithTheRealLogLineByLine) {
       },
       kRunTimeout))
       << setup.Log();
-  EXPECT_EQ(setup.LogLines(), predicted) << (prediction.stopped.empty() ? "" : "predicted to stop: " + prediction.stopped);
+  Lines log = setup.LogLines();
   setup.Kill();
+  return log;
+}
+
+TEST_P(InstallPrediction, AgreesWithTheRealLogLineByLine) {
+  const ProofCase& proof = GetParam();
+  const IsolatedFootprint footprint(TestDir());
+  const Place place;
+  const LaidOut laid = LayOut(proof, "d", place);
+  const Prediction prediction = PredictInstall(laid.manifest, DistributionFiles(laid.tree), ModelPlace(place, laid));
+  EXPECT_EQ(RealLog(laid, kIdInstall, place.dest), TextsOf(prediction))
+      << (prediction.stopped.empty() ? "" : "predicted to stop: " + prediction.stopped);
+}
+
+// Windows opens a device for COM1 to COM9 and LPT1 to LPT9 and for the superscript digits
+// 1 to 3 too; Wine 8 only for the ASCII digits, and makes a file of "COM\xB9.txt". The kit
+// predicts what Windows does.
+TEST(InstallPrediction, SuperscriptDeviceNamesAreFilesUnderWineOnly) {
+  const IsolatedFootprint footprint(TestDir());
+  const Place place;
+  const LaidOut laid = LayOut({"", "1\r\nD\r\n1 COM\xb9.txt\r\n", {"COM\xb9.txt"}}, "d", place);
+  const Prediction prediction = PredictInstall(laid.manifest, DistributionFiles(laid.tree), ModelPlace(place, laid));
+  Lines real = RealLog(laid, kIdInstall, place.dest);
+  ASSERT_EQ(prediction.lines.size(), 4u);
+  EXPECT_EQ(prediction.lines[1].fault.kind, VolumeFault::kDeviceName);
+  ASSERT_EQ(real.size(), 4u);
+  EXPECT_EQ(real[1], "copying file COM\xb9.txt .. Ok");
+  real[1] = "copying file COM\xb9.txt .. Error";
+  EXPECT_EQ(real, TextsOf(prediction));
 }
 
 std::string CaseName(const testing::TestParamInfo<ProofCase>& info) {
