@@ -186,6 +186,29 @@ TEST(InstallPrediction, SuperscriptDeviceNamesAreFilesUnderWineOnly) {
   EXPECT_EQ(real, TextsOf(prediction));
 }
 
+// An update over what the previous version installed: the volume holds the first run's files,
+// and the second run's user-owned files that exist are skipped.
+TEST(InstallPrediction, AgreesWithTheRealUpdateLog) {
+  const IsolatedFootprint footprint(TestDir());
+  const Place place;
+  const LaidOut v1 = LayOut({"", "4\r\nD\r\nD plugins\r\n1 Oxbarrow.exe\r\n1 plugins\\old.dll\r\n0 users.lst\r\n"
+                                 "0 settings.ini\r\n",
+                             {"Oxbarrow.exe", "plugins\\old.dll", "users.lst", "settings.ini"}},
+                            "v1", place);
+  const LaidOut v2 = LayOut({"", "4\r\nD\r\nD Config\r\n1 Oxbarrow.exe\r\n0 users.lst\r\n0 Config\\settings.ini\r\n"
+                                 "1 plugins\\new.dll\r\nD plugins\\old.dll\r\n",
+                             {"Oxbarrow.exe", "users.lst", "Config\\settings.ini", "plugins\\new.dll"}},
+                            "v2", place);
+  const Prediction installed = PredictInstall(v1.manifest, DistributionFiles(v1.tree), ModelPlace(place, v1));
+  InstallPlace update = ModelPlace(place, v2);
+  update.mode = SetupMode::Update;
+  update.installed = &installed.volume;
+  const Prediction prediction = PredictInstall(v2.manifest, DistributionFiles(v2.tree), update);
+
+  EXPECT_EQ(RealLog(v1, kIdInstall, place.dest), TextsOf(installed));
+  EXPECT_EQ(RealLog(v2, kIdUpdate, place.dest), TextsOf(prediction));
+}
+
 std::string CaseName(const testing::TestParamInfo<ProofCase>& info) {
   std::string name;
   for (const char* c = info.param.name; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
