@@ -7,7 +7,7 @@
 #include "footprint.h"
 #include "product_tree.h"
 #include "uninstall/known_files.h"
-#include "wildcard.h"
+#include "short_name_match.h"
 
 using namespace known_files;
 
@@ -48,10 +48,10 @@ bool UninstallerRemovesFile(std::string_view path) {
   if (name.empty() || name[0] == '.' || !IsRemovedFolder(parts) || parts.size() < 2) return false;
   if (parts.size() == 2 && Same(parts[1], PathParts(kImagesFolder)[1])) {
     for (const char* mask : kImageMasks)
-      if (MatchesMask(name, mask)) return true;
+      if (MatchesMaskOrShortName(name, mask)) return true;
     return false;
   }
-  return MatchesMask(name, kPageMask);
+  return MatchesMaskOrShortName(name, kPageMask);
 }
 
 bool UninstallerRemovesFolder(std::string_view path) { return path.empty() || IsRemovedFolder(PathParts(path)); }

@@ -264,9 +264,9 @@ const BrokenDist kDists[] = {
      {"setup.ini:3: warning: the uninstaller does not remove \"Samples\\helper.exe\": it stays after an uninstall, "
       "and the product folder with it"},
      0, 1},
-    {"a page the uninstaller's mask misses", "1\r\nD\r\n1 DOC\\English\\index.html\r\n",
-     {{"DOC/English/index.html", "x"}},
-     {"setup.ini:3: warning: the uninstaller does not remove \"DOC\\English\\index.html\": it stays after an "
+    {"a page the uninstaller's mask misses", "1\r\nD\r\n1 DOC\\English\\index.shtml\r\n",
+     {{"DOC/English/index.shtml", "x"}},
+     {"setup.ini:3: warning: the uninstaller does not remove \"DOC\\English\\index.shtml\": it stays after an "
       "uninstall, and the product folder with it"},
      0, 1},
     {"a folder the uninstaller leaves", "0\r\nD\r\nD Plugins\r\n", {},

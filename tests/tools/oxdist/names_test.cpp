@@ -116,7 +116,14 @@ const Coverage kFiles[] = {
     {"doc\\Images\\.hidden.gif", false},
     {"doc\\English\\contents.htm", true},
     {"doc\\Ukrainian\\Examples\\ping.htm", true},
-    {"doc\\English\\index.html", false},
+    // A mask finds a name by its short name too (INDEX~1.HTM), not by a longer extension's
+    // other letters.
+    {"doc\\English\\index.html", true},
+    {"doc\\English\\f.tar.HTMLX", true},
+    {"doc\\English\\index.shtml", false},
+    {"doc\\English\\d.h+tml", false},
+    {"doc\\Images\\photo.jpeg", false},
+    {"doc\\Images\\anim.gifs", true},
     {"doc\\English\\logo.gif", false},
     {"doc\\Latin\\contents.htm", false},
     {"doc\\contents.htm", false},
