@@ -13,6 +13,8 @@
 #include "product_tree.h"
 #include "control_ids.h"
 #include "setup_driver.h"
+#include "uninstall/removal.h"
+#include "uninstall_coverage.h"
 #include "test_support.h"
 
 namespace {
@@ -207,6 +209,23 @@ TEST(InstallPrediction, AgreesWithTheRealUpdateLog) {
 
   EXPECT_EQ(RealLog(v1, kIdInstall, place.dest), TextsOf(installed));
   EXPECT_EQ(RealLog(v2, kIdUpdate, place.dest), TextsOf(prediction));
+}
+
+// The uninstaller's masks against the kit's model of them: Windows' file search (and Wine's)
+// finds a name by its 8.3 short name too, so "*.htm" removes "index.html" (INDEX~1.HTM).
+TEST(UninstallerCoverage, AgreesWithTheRealRemovalByShortNames) {
+  const std::string product = TestDir() + "p\\";
+  const char* const kPaths[] = {
+      "DOC\\English\\page.htm",     "DOC\\English\\index.html",  "DOC\\English\\f.tar.HTMLX",
+      "DOC\\English\\index.shtml",  "DOC\\English\\d.h+tml",     "DOC\\Images\\a.gif",
+      "DOC\\Images\\photo.jpeg",    "DOC\\Images\\anim.gifs",    "DOC\\English\\Examples\\x.htmlx",
+  };
+  CreateDirectoryA(product.c_str(), nullptr);
+  for (const char* path : kPaths) WriteBelow(product, path, "x");
+  RemoveProgramFiles(product);
+  for (const char* path : kPaths)
+    EXPECT_EQ(GetFileAttributesA((product + path).c_str()) == INVALID_FILE_ATTRIBUTES, UninstallerRemovesFile(path))
+        << path;
 }
 
 std::string CaseName(const testing::TestParamInfo<ProofCase>& info) {
