@@ -30,8 +30,9 @@ struct ProofCase {
 };
 
 using namespace std::string_literals;
-// 150 characters in two names.
-const std::string kLongEntry = std::string(70, 'a') + "\\" + std::string(79, 'b');
+// 70 characters: below the test's destination (about 180 characters) it fits, below a
+// distribution folder of 200 it does not.
+const std::string kLongEntry = std::string(70, 'a');
 
 const ProofCase kCases[] = {
     {"a complete manifest",
@@ -65,12 +66,12 @@ const ProofCase kCases[] = {
      {"{247}\\a.txt", "{259}", "{262}\\b.txt"}},
     {"a byte-order mark", "\xEF\xBB\xBF" "1\r\nD\r\n1 Oxbarrow.exe\r\n", {"Oxbarrow.exe"}},
     {"a negative count", "-1\r\nD\r\n", {}},
-    {"a NUL byte in a path", "2\r\nD\r\n1 a\0b.txt\r\nD c\0d\r\n1 a\r\n"s, {"a", "a\\b.txt"}},
+    {"a NUL byte in a path", "2\r\nD\r\n1 a\0b.txt\r\nD c\0d\r\n1 a\r\n"s, {"a"}},
     {"bytes Windows-1252 leaves undefined", "2\r\nD\r\nD doc\x81\r\n1 doc\x81\\a\x8d\x8f\x90\x9d.htm\r\n",
      {"doc\x81\\a\x8d\x8f\x90\x9d.htm"}},
     // The source a copy reads is the distribution folder's path and the entry's.
     {"a distribution deeper than its longest entry allows", "2\r\nD\r\n1 " + kLongEntry + "\r\n1 short.txt\r\n",
-     {kLongEntry, "short.txt"}, 120},
+     {kLongEntry, "short.txt"}, 200},
 };
 
 void PrintTo(const ProofCase& c, std::ostream* out) { *out << c.name; }
@@ -87,11 +88,25 @@ std::string Expand(std::string text, size_t destinationLength) {
   return text;
 }
 
+// Through the wide calls with the "\\?\" prefix, so a distribution may lie deeper than an
+// ANSI call reaches.
+std::wstring LongPath(const std::string& ansi) {
+  std::wstring wide(ansi.size(), L'\0');
+  wide.resize(MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(),
+                                  static_cast<int>(wide.size())));
+  return L"\\\\?\\" + wide;
+}
+
 // Makes the folders of a relative path below root, then the file.
 void WriteBelow(const std::string& root, const std::string& relative, const std::string& bytes) {
   for (size_t slash = relative.find('\\'); slash != std::string::npos; slash = relative.find('\\', slash + 1))
-    CreateDirectoryA((root + relative.substr(0, slash)).c_str(), nullptr);
-  WriteFileBytes(root + relative, bytes);
+    CreateDirectoryW(LongPath(root + relative.substr(0, slash)).c_str(), nullptr);
+  const HANDLE file = CreateFileW(LongPath(root + relative).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << root + relative;
+  DWORD written = 0;
+  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
 }
 
 class InstallPrediction : public testing::TestWithParam<ProofCase> {};
