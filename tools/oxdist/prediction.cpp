@@ -9,7 +9,6 @@
 
 namespace {
 
-
 // The pass's host and file system at once: it records the log, and runs each file operation
 // on the volume, keeping the first failure of every log line.
 class ModelRun : public SetupHost, public InstallFiles, public FolderSystem {
