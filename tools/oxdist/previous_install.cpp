@@ -79,7 +79,12 @@ public:
       if (file.kind == '0' && old.count(key) == 0) added.push_back(&file);
     std::vector<const InstalledFile*> droppedUserFiles;
     for (const auto& [key, file] : old) {
-      if (current.count(key) > 0) continue;
+      if (const auto kept = current.find(key); kept != current.end()) {
+        if (file.kind == '0' && kept->second.kind == '1')
+          Warn(file, "the user-owned " + Quoted(file.path) + " is a \"1\" entry now (line " +
+                         std::to_string(kept->second.line) + "): every update overwrites the user's edits");
+        continue;
+      }
       if (file.kind == '0')
         droppedUserFiles.push_back(&file);
       else

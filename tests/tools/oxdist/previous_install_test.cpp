@@ -58,11 +58,13 @@ TEST(CheckPrevious, NamesEveryFileAnUpdateLeavesAndEveryUserOwnedFileThatMoved) 
 }
 
 // Without a file of the same content or name, an added user-owned file may still be the
-// dropped one renamed: both are named.
-TEST(CheckPrevious, NamesAddedUserOwnedFilesAsPossibleRenames) {
+// dropped one renamed: both are named. A user-owned file that became a "1" entry loses the
+// user's edits at every update.
+TEST(CheckPrevious, NamesPossibleRenamesAndUserOwnedFilesNoLongerUserOwned) {
   DistFolder v1, v2;
-  v1.Layout({{"setup.ini", "1\r\nD\r\n0 prefs.cfg\r\n"}, {"prefs.cfg", "a=1"}});
-  v2.Layout({{"setup.ini", "1\r\nD\r\n0 options.cfg\r\n"}, {"options.cfg", "a=1\r\nb=2"}});
+  v1.Layout({{"setup.ini", "1\r\nD\r\n0 prefs.cfg\r\n0 hosts.lst\r\n"}, {"prefs.cfg", "a=1"}, {"hosts.lst", "h"}});
+  v2.Layout({{"setup.ini", "1\r\nD\r\n0 options.cfg\r\n1 hosts.lst\r\n"}, {"options.cfg", "a=1\r\nb=2"},
+             {"hosts.lst", "h"}});
   Report report;
   CheckAgainstPrevious(v2.Root(), v1.Root(), report);
   EXPECT_EQ(Lines(report),
@@ -71,7 +73,10 @@ TEST(CheckPrevious, NamesAddedUserOwnedFilesAsPossibleRenames) {
                     ":3: warning: the user-owned \"prefs.cfg\" is no longer installed: the user's edits stay in it, "
                     "and if it was renamed to \"options.cfg\", the update installs that from the default; the "
                     "uninstaller's lists do not remove it: it stays on every updated machine for ever, and the "
-                    "product folder with it"}));
+                    "product folder with it",
+                (v1.Root() / "setup.ini").string() +
+                    ":4: warning: the user-owned \"hosts.lst\" is a \"1\" entry now (line 4): every update "
+                    "overwrites the user's edits"}));
 }
 
 // An update's log over what the previous version installed: user-owned files there are skipped.
