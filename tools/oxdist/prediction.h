@@ -8,9 +8,13 @@
 #include <vector>
 
 #include "product_tree.h"
-#include "setup/setup_mode.h"
-#include "unpack_depth.h"
+#include "setup/install_pass.h"
 #include "windows_volume.h"
+
+// The shallowest place a distribution is plausibly unpacked to: a folder of its own (an archive
+// unpacks into one) with a one-letter name at a drive's root, as C:\x\. The model puts it on a
+// drive of its own, so that no entry reaches it through the destination.
+constexpr char kShortestUnpackFolder[] = "X:\\x\\";
 
 // Where an install goes: the destination as the run uses it (with its trailing backslash)
 // and the folders that are there before it starts; where the distribution lies (with its

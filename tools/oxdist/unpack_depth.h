@@ -7,10 +7,8 @@
 #include <string>
 #include <vector>
 
-// The shallowest place a distribution is plausibly unpacked to: a folder of its own (an archive
-// unpacks into one) with a one-letter name at a drive's root, as C:\x\. The model puts it on a
-// drive of its own, so that no entry reaches it through the destination.
-constexpr char kShortestUnpackFolder[] = "X:\\x\\";
+// The prediction puts the distribution where it lies shallowest (kShortestUnpackFolder), so a
+// line that fails there fails wherever the distribution lies.
 // Where a download is unpacked deep but ordinarily, as
 // C:\Users\<a name of up to 20>\Downloads\<the archive's folder>\<the same again>\: a line
 // that fails within so many characters is worth a warning.
