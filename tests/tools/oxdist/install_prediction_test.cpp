@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "prediction.h"
+#include "previous_install.h"
 #include "product_footprint.h"
 #include "product_tree.h"
 #include "control_ids.h"
@@ -208,9 +209,10 @@ TEST(InstallPrediction, SuperscriptDeviceNamesAreFilesUnderWineOnly) {
 TEST(InstallPrediction, AgreesWithTheRealUpdateLog) {
   const IsolatedFootprint footprint(TestDir());
   const Place place;
-  const LaidOut v1 = LayOut({"", "4\r\nD\r\nD plugins\r\n1 Oxbarrow.exe\r\n1 plugins\\old.dll\r\n0 users.lst\r\n"
-                                 "0 settings.ini\r\n",
-                             {"Oxbarrow.exe", "plugins\\old.dll", "users.lst", "settings.ini"}},
+  const LaidOut v1 = LayOut({"", "6\r\nD\r\nD plugins\r\nD DOC\\English\r\n1 Oxbarrow.exe\r\n1 plugins\\old.dll\r\n"
+                                 "0 users.lst\r\n0 settings.ini\r\n1 readme.txt\r\n1 DOC\\English\\old.html\r\n",
+                             {"Oxbarrow.exe", "plugins\\old.dll", "users.lst", "settings.ini", "readme.txt",
+                              "DOC\\English\\old.html"}},
                             "v1", place);
   const LaidOut v2 = LayOut({"", "4\r\nD\r\nD Config\r\n1 Oxbarrow.exe\r\n0 users.lst\r\n0 Config\\settings.ini\r\n"
                                  "1 plugins\\new.dll\r\nD plugins\\old.dll\r\n",
@@ -224,6 +226,21 @@ TEST(InstallPrediction, AgreesWithTheRealUpdateLog) {
 
   EXPECT_EQ(RealLog(v1, kIdInstall, place.dest), TextsOf(installed));
   EXPECT_EQ(RealLog(v2, kIdUpdate, place.dest), TextsOf(prediction));
+
+  // What check --previous says the update leaves, against the real uninstaller's removal: a
+  // file it says stays for ever is there afterwards, one it says the uninstaller removes is not.
+  Report report;
+  CheckAgainstPrevious(PathFromUtf8(v2.folder), PathFromUtf8(v1.folder), report);
+  RemoveProgramFiles(place.dest);
+  std::vector<std::string> named;
+  for (const Diagnostic& finding : report.Sorted()) {
+    const size_t open = finding.text.find('"'), close = finding.text.find('"', open + 1);
+    const std::string path = finding.text.substr(open + 1, close - open - 1);
+    named.push_back(path);
+    const bool stays = finding.text.find("for ever") != std::string::npos;
+    EXPECT_EQ(GetFileAttributesA((place.dest + path).c_str()) != INVALID_FILE_ATTRIBUTES, stays) << finding.text;
+  }
+  EXPECT_EQ(named, (std::vector<std::string>{"plugins\\old.dll", "settings.ini", "readme.txt", "DOC\\English\\old.html"}));
 }
 
 // The uninstaller's masks against the kit's model of them: Windows' file search (and Wine's)
