@@ -23,12 +23,19 @@ struct ReadDistribution {
   std::string manifest;
 };
 
-bool Read(const fs::path& folder, ReadDistribution& read) {
-  Report ignored;  // the folder's own faults are check's business, not the update's
+// False with the reason in faults (a folder that cannot be listed, or no setup.ini); faults of
+// single names in the folder are check's business, not the update's.
+bool Read(const fs::path& folder, ReadDistribution& read, Report& faults) {
+  Report listing;
   read.folder = folder;
-  if (!ListTree(folder, ignored, read.tree)) return false;
+  if (!ListTree(folder, listing, read.tree)) {
+    faults.Append(listing);
+    return false;
+  }
   const TreeItem* item = FindTopLevel(read.tree, footprint::kManifestName);
-  return item && !item->folder && ReadWhole(PathOfName(folder, item->name), read.manifest);
+  if (item && !item->folder && ReadWhole(PathOfName(folder, item->name), read.manifest)) return true;
+  faults.Error(Utf8Of(folder), 0, "the previous distribution has no setup.ini it can read, so nothing tells what it installed");
+  return false;
 }
 
 // A file an install copied: its path below the destination, as the manifest's line wrote it.
@@ -142,18 +149,15 @@ private:
 
 void CheckAgainstPrevious(const fs::path& dist, const fs::path& previous, Report& report) {
   ReadDistribution now, before;
-  if (!Read(previous, before)) {
-    report.Error(Utf8Of(previous), 0, "the previous distribution cannot be read: it needs a setup.ini");
-    return;
-  }
-  if (!Read(dist, now)) return;  // check reports what is wrong with it
-  UpdateCheck(now, before, report).Run();
+  Report ignored;  // check reports what is wrong with the new distribution
+  if (Read(previous, before, report) && Read(dist, now, ignored)) UpdateCheck(now, before, report).Run();
 }
 
 std::vector<std::string> PredictedUpdateLog(const fs::path& dist, const fs::path& previous) {
   std::vector<std::string> log;
   ReadDistribution now, before;
-  if (!Read(previous, before) || !Read(dist, now)) return log;
+  Report ignored;
+  if (!Read(previous, before, ignored) || !Read(dist, now, ignored)) return log;
   const Prediction earlier = PredictInstall(before.manifest, DistributionFiles(before.tree), DefaultPlace());
   InstallPlace place = DefaultPlace();
   place.mode = SetupMode::Update;

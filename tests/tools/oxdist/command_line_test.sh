@@ -48,6 +48,13 @@ sed '1,/^$/d' "$work/log.txt" | tail -1 | grep -Eqx "[0-9]+ errors?, [0-9]+ warn
 "$oxdist" check "$sample" --previous "$sample" --log >"$work/update.txt" || fail "check --previous --log ended with $?"
 grep -q '^copying file .* \.\. Skip$' "$work/update.txt" || { cat "$work/update.txt"; fail "no Skip in the Update log"; }
 grep -q "no longer installed" "$work/update.txt" && fail "the same version drops files"
+"$oxdist" check "$sample" --previous "$work/none" >"$work/none.txt"
+[ $? -eq 2 ] && grep -q "none: error: cannot read the folder" "$work/none.txt" ||
+  { cat "$work/none.txt"; fail "check --previous of a missing folder"; }
+mkdir "$work/empty"
+"$oxdist" check "$sample" --previous "$work/empty" >"$work/empty.txt"
+[ $? -eq 2 ] && grep -q "empty: error: the previous distribution has no setup.ini" "$work/empty.txt" ||
+  { cat "$work/empty.txt"; fail "check --previous of a folder without setup.ini"; }
 
 printf 'no package' >"$work/oxbarrow.msi"
 err=$("$oxdist" check "$work/oxbarrow.msi" --log 2>&1 >/dev/null)
