@@ -18,6 +18,7 @@
 #include "setup/manifest.h"
 #include "signing.h"
 #include "uninstall_coverage.h"
+#include "unpack_depth.h"
 
 namespace {
 
@@ -74,8 +75,6 @@ std::string EncodingFault(std::string_view bytes) {
 
 // Why Windows cannot take a name of the path as it is written; empty when it can.
 std::string NameFault(std::string_view path) {
-  std::string utf8;
-  if (!AnsiToUtf8(path, utf8)) return "the ANSI code page (Windows-1252) cannot hold this name";
   for (const std::string& part : PathParts(path))
     if (std::string fault = WindowsNameFault(part); !fault.empty()) return fault;
   return std::string();
@@ -140,9 +139,9 @@ public:
                ", which a distribution folder does not hold";
       }
       case VolumeFault::kDeviceName:
-        return Quoted(fault.name) + " names the device " + DeviceNameOf(fault.name) +
-               ": Windows opens the device, not a file (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, CONIN$ and "
-               "CONOUT$, also with an extension)";
+        return Quoted(fault.name) + " names the device " + ShowAnsi(DeviceNameOf(fault.name)) +
+               ": Windows opens the device, not a file (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, "
+               "COM\u00B9 to COM\u00B3, LPT\u00B9 to LPT\u00B3, CONIN$ and CONOUT$, also with an extension)";
       case VolumeFault::kNoFolder: return NoFolder(line);
       case VolumeFault::kFileInTheWay:
         return Quoted(Shown(fault.path)) + " is a file by then (" + ByLine(fault.line, "copies") +
@@ -160,6 +159,10 @@ public:
       case VolumeFault::kOutsideDistribution:
         return "the path holds \"..\": it leads outside the distribution folder, which SETUP.EXE copies from";
       case VolumeFault::kRefusedPath: return Refusal(line);
+      case VolumeFault::kSourceTooLong:
+        return "the path is too long for Windows even where the distribution lies as shallow as C:\\x\\: SETUP.EXE "
+               "reads the file at the distribution folder's path and the entry's " + std::to_string(line.step.path.size()) +
+               " characters, and Windows takes no path over " + std::to_string(fault.limit) + " (shorten the entry)";
       case VolumeFault::kSourceIsFolder:
         logsError = false;
         if (TrimControls(line.step.path).empty()) return "a file entry without a path";
@@ -303,6 +306,8 @@ public:
       Warning(countLine, "count " + std::to_string(count) + ", but " + std::to_string(fileEntries) +
                              (fileEntries == 1 ? " file entry" : " file entries") + ": the progress bar " +
                              (count < fileEntries ? "is full before the end" : "never fills"));
+    const UnpackLimit unpack = DeepestUnpack(fresh_.lines);
+    if (std::string depth = UnpackDepthWarning(unpack); !depth.empty()) Warning(unpack.line, depth);
     CheckUninstallerCopy();
     CheckShortcutTargets();
     return true;
@@ -569,9 +574,7 @@ std::string WhySetupFails(const PredictedLine& line, const std::string& destinat
   return FaultText(destination).For(line);
 }
 
-std::vector<std::string> PredictedLog(const std::filesystem::path& folder) {
-  Report ignored;
-  const Distribution dist(folder, ignored);
+std::vector<std::string> PredictedLog(const Distribution& dist) {
   std::vector<std::string> log;
   if (!dist.Read() || !dist.HasManifest()) return log;
   for (const std::string& line : dist.Plan().Log()) log.push_back(Visible(ShowAnsi(line)));

@@ -26,7 +26,7 @@ void ReportSignature(const std::filesystem::path& file, const std::string& shown
 // The log SETUP.EXE will write (UTF-8, what shows nothing written out as in diagnostics)
 // when it installs the distribution afresh into the destination it proposes; empty when the
 // run stops before it logs anything.
-std::vector<std::string> PredictedLog(const std::filesystem::path& dist);
+std::vector<std::string> PredictedLog(const Distribution& dist);
 
 struct PredictedLine;
 // Why SETUP.EXE logs "Error" for a predicted line, installing into destination.

@@ -35,11 +35,7 @@ Distribution::Distribution(const fs::path& folder, Report& report) : folder_(fol
   hasManifest_ = true;
 }
 
-const TreeItem* Distribution::TopLevel(std::string_view name) const {
-  for (const TreeItem& item : tree_)
-    if (item.name.find('\\') == std::string::npos && FoldCase(item.name) == FoldCase(name)) return &item;
-  return nullptr;
-}
+const TreeItem* Distribution::TopLevel(std::string_view name) const { return FindTopLevel(tree_, name); }
 
 const Prediction& Distribution::Plan() const {
   if (!plan_) plan_ = std::make_unique<Prediction>(PredictInstall(manifest_, *files_, DefaultPlace()));
@@ -50,4 +46,11 @@ const Prediction& Distribution::FallbackPlan() const {
   if (!fallbackPlan_)
     fallbackPlan_ = std::make_unique<Prediction>(PredictInstall(manifest_, *files_, FallbackPlace()));
   return *fallbackPlan_;
+}
+
+Prediction Distribution::UpdateOver(const WindowsVolume& installed) const {
+  InstallPlace place = DefaultPlace();
+  place.mode = SetupMode::Update;
+  place.installed = &installed;
+  return PredictInstall(manifest_, *files_, place);
 }

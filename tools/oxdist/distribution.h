@@ -34,6 +34,8 @@ public:
   // box gives; made when first asked for.
   const Prediction& Plan() const;
   const Prediction& FallbackPlan() const;
+  // The Update run into the proposed destination over what an earlier install left there.
+  Prediction UpdateOver(const WindowsVolume& installed) const;
 
 private:
   fs::path folder_;

@@ -46,14 +46,6 @@ bool IsShortName(std::string_view name) {
   return true;
 }
 
-std::string FirstShortNameOf(std::string_view name) {
-  if (IsShortName(name)) return std::string(name);
-  const size_t dot = name.rfind('.');
-  const std::string base = Kept(name.substr(0, dot)).substr(0, 6);
-  const std::string extension = dot == std::string_view::npos ? std::string() : Kept(name.substr(dot + 1)).substr(0, 3);
-  return (base.empty() ? std::string("_") : base) + "~1" + (extension.empty() ? "" : "." + extension);
-}
-
 bool IsLongName(std::string_view name) {
   if (name.empty()) return false;
   for (char c : name)

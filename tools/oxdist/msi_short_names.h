@@ -8,11 +8,7 @@
 
 // The rules of the Filename data type, names in Windows-1252.
 bool IsShortName(std::string_view name);  // 8.3 in ASCII, none of \/?|><:*" +,;=[] or blanks
-bool IsLongName(std::string_view name);
-// The short name a volume that makes 8.3 names gives a long name first (BASE~1.EXT: up to
-// six kept characters of the name before its last dot, up to three of its extension); the
-// name itself when it is short already. Windows matches wildcard masks against it too.
-std::string FirstShortNameOf(std::string_view name);   // none of \/?|><:*" or control characters
+bool IsLongName(std::string_view name);   // none of \/?|><:*" or control characters
 
 // The Filename values of the names of one folder (files and folders share its names):
 // each name as it is when it is a short name, else "SHORT~N.EXT|name" with a short name no

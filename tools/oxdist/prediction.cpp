@@ -11,16 +11,13 @@
 
 namespace {
 
-// Where the model puts the distribution: a drive of its own, so no entry can reach it
-// through the destination.
-constexpr char kDistributionFolder[] = "X:\\distribution\\";
-
 // The pass's host, observer and file system at once: it records each step with its log
 // line and outcome, and runs each file operation on the volume, keeping the first failure of
 // every line.
 class ModelRun : public SetupHost, public StepObserver, public InstallFiles, public FolderSystem {
 public:
-  ModelRun(Prediction& prediction, const DistributionFiles& files) : prediction_(prediction), files_(files) {}
+  ModelRun(Prediction& prediction, const DistributionFiles& files, const std::string& distributionFolder)
+      : prediction_(prediction), files_(files), distributionFolder_(distributionFolder) {}
 
   // StepObserver
   void Planned(const InstallStep& step) override {
@@ -97,8 +94,16 @@ private:
 
   // What a copy opens in the distribution folder.
   bool FindSource(const std::string& source, const TreeItem*& item, VolumeFault& fault) const {
+    // The ANSI call takes the distribution's folder and the entry together.
+    if (source.size() > WindowsVolume::kMaxPath) {
+      fault.kind = VolumeFault::kSourceTooLong;
+      fault.path = source;
+      fault.length = source.size();
+      fault.limit = WindowsVolume::kMaxPath;
+      return false;
+    }
     std::string normal, relative;
-    if (!NormalPath(source, normal) || !RelativeTo(kDistributionFolder, normal, relative)) {
+    if (!NormalPath(source, normal) || !RelativeTo(distributionFolder_, normal, relative)) {
       fault.kind = VolumeFault::kOutsideDistribution;
       return false;
     }
@@ -119,6 +124,7 @@ private:
 
   Prediction& prediction_;
   const DistributionFiles& files_;
+  const std::string& distributionFolder_;
   bool awaitingText_ = false;  // a step was planned and its log line is next
 };
 
@@ -168,12 +174,13 @@ std::vector<std::string> Prediction::Log() const {
 Prediction PredictInstall(std::string_view manifest, const DistributionFiles& files, const InstallPlace& place) {
   Prediction prediction;
   prediction.destination = place.destination;
+  if (place.installed) prediction.volume = *place.installed;
   for (const std::string& folder : place.existingFolders) prediction.volume.AddFolder(folder);
 
-  ModelRun run(prediction, files);
+  ModelRun run(prediction, files, place.distributionFolder);
   MemorySource source(manifest);
   try {
-    InstallPass(run, source, run, SetupJob{kDistributionFolder, place.destination, SetupMode::Install},
+    InstallPass(run, source, run, SetupJob{place.distributionFolder, place.destination, place.mode},
                 place.destination, &run);
     run.AddLogLine(kRunEndLine);
     for (PredictedLine& line : prediction.lines)

@@ -8,14 +8,24 @@
 #include <vector>
 
 #include "product_tree.h"
+#include "setup/install_pass.h"
 #include "setup/install_plan.h"
 #include "windows_volume.h"
 
+// The shallowest place a distribution is plausibly unpacked to: a folder of its own (an archive
+// unpacks into one) with a one-letter name at a drive's root, as C:\x\. The model puts it on a
+// drive of its own, so that no entry reaches it through the destination.
+constexpr char kShortestUnpackFolder[] = "X:\\x\\";
+
 // Where an install goes: the destination as the run uses it (with its trailing backslash)
-// and the folders that are there before it starts.
+// and the folders that are there before it starts; where the distribution lies (with its
+// trailing backslash); and, for an update, the volume an earlier install left.
 struct InstallPlace {
   std::string destination;
   std::vector<std::string> existingFolders;
+  std::string distributionFolder = kShortestUnpackFolder;
+  SetupMode mode = SetupMode::Install;
+  const WindowsVolume* installed = nullptr;  // copied as the run's volume when set
 };
 // The destination the setup window proposes, on a Windows with its "C:\Program Files".
 InstallPlace DefaultPlace();

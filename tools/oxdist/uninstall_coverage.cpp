@@ -5,9 +5,8 @@
 
 #include "code_page.h"
 #include "footprint.h"
-#include "msi_short_names.h"
+#include "short_name_match.h"
 #include "uninstall/removal_shape.h"
-#include "wildcard.h"
 
 namespace {
 
@@ -17,7 +16,7 @@ bool Same(std::string_view a, std::string_view b) { return FoldCase(a) == FoldCa
 // the short one (a three-letter extension mask such as "*.htm" also takes "page.html",
 // whose short name is PAGE~1.HTM); it passes over names that begin with a dot.
 bool MaskTakes(std::string_view name, std::string_view mask) {
-  return !name.empty() && name[0] != '.' && (MatchesMask(name, mask) || MatchesMask(FirstShortNameOf(name), mask));
+  return !name.empty() && name[0] != '.' && MatchesMaskOrShortName(name, mask);
 }
 
 }  // namespace
