@@ -176,9 +176,13 @@ public:
     SECURITY_ATTRIBUTES security = {sizeof security, descriptor.Get(), FALSE};
     for (int attempt = 0; attempt < kTemporaryNameAttempts && !handle_.Valid(); ++attempt) {
       const std::string path = folder + TemporaryCopyName(NextTemporaryNumber());
+      // The name is ours and random, so its letter case need not be looked for: Wine would
+      // otherwise read the whole folder to be sure no other spelling of a new name is there
+      // (Windows matches names without case all the same).
       handle_.Reset(CreateFileA(path.c_str(), GENERIC_WRITE | DELETE | READ_CONTROL | WRITE_DAC, 0,
                                 descriptor.Valid() ? &security : nullptr, CREATE_NEW,
-                                (attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL) | FILE_FLAG_SEQUENTIAL_SCAN,
+                                (attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL) | FILE_FLAG_SEQUENTIAL_SCAN |
+                                    FILE_FLAG_POSIX_SEMANTICS,
                                 nullptr));
       if (!handle_.Valid() && GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) break;
     }
@@ -198,12 +202,13 @@ public:
   HANDLE Handle() const { return handle_.Get(); }
 
   // Takes the target's name through our own handle (a name someone else could have put in
-  // the temporary file's place meanwhile is never moved), replacing the file there at once.
-  bool TakeName(const std::wstring& systemTarget) {
+  // the temporary file's place meanwhile is never moved), replacing a file there at once
+  // when asked to; without, a file there fails it (ERROR_ALREADY_EXISTS).
+  bool TakeName(const std::wstring& systemTarget, bool replace) {
     const size_t nameBytes = systemTarget.size() * sizeof(wchar_t);
     std::string buffer(sizeof(FILE_RENAME_INFO) + nameBytes, '\0');
     auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-    rename->ReplaceIfExists = TRUE;
+    rename->ReplaceIfExists = replace ? TRUE : FALSE;
     rename->RootDirectory = nullptr;
     rename->FileNameLength = static_cast<DWORD>(nameBytes);
     systemTarget.copy(rename->FileName, systemTarget.size());
@@ -233,16 +238,16 @@ bool LetUsersChange(HANDLE file) {
          ERROR_SUCCESS;
 }
 
+// Copies source (read from where it stands) to a temporary file beside target, which then
+// takes target's name in one step.
 bool WriteCopy(HANDLE source, const std::string& target, CopyAccess access) {
   FILE_BASIC_INFO info;
-  LARGE_INTEGER start = {};
-  if (!BasicInfo(source, info) || !SetFilePointerEx(source, start, nullptr, FILE_BEGIN)) return false;
+  if (!BasicInfo(source, info)) return false;
   const std::wstring systemTarget = SystemPathOf(target);
   if (systemTarget.empty()) {
     SetLastError(ERROR_FILENAME_EXCED_RANGE);
     return false;
   }
-  if (!MayReplace(target)) return false;
   const ScopedLocalMemory descriptor =
       access == CopyAccess::kSharedProgram ? ProtectedDescriptor(ProtectedAccess::kSharedProgram) : ScopedLocalMemory();
   if (access == CopyAccess::kSharedProgram && !descriptor.Valid()) return false;
@@ -258,11 +263,16 @@ bool WriteCopy(HANDLE source, const std::string& target, CopyAccess access) {
       SetLastError(ERROR_DISK_FULL);
       return false;
     }
+    // A file on a disk gives less than asked for only at its end.
+    if (read < buffer.size()) break;
   }
   const FILETIME modified = {info.LastWriteTime.LowPart, static_cast<DWORD>(info.LastWriteTime.HighPart)};
   if (!SetFileTime(copy.Handle(), nullptr, nullptr, &modified)) return false;
   if (access == CopyAccess::kUserWritable && !LetUsersChange(copy.Handle())) return false;
-  return copy.TakeName(systemTarget);
+  // Most copies go where nothing is yet; only a file there is looked at before it is replaced.
+  if (copy.TakeName(systemTarget, false)) return true;
+  if (GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS) return false;
+  return MayReplace(target) && copy.TakeName(systemTarget, true);
 }
 
 }  // namespace
@@ -277,7 +287,9 @@ bool CopyInOneStep(const std::string& source, const std::string& target, CopyAcc
 }
 
 bool CopyOpenFile(HANDLE source, const std::string& target, CopyAccess access) {
-  return WriteCopy(source, target, access);
+  // A held file may have been read before: from its start.
+  LARGE_INTEGER start = {};
+  return SetFilePointerEx(source, start, nullptr, FILE_BEGIN) && WriteCopy(source, target, access);
 }
 
 void RemoveLeftoverCopies(const std::string& folder) {
