@@ -233,7 +233,7 @@ bool LetUsersChange(HANDLE file) {
          ERROR_SUCCESS;
 }
 
-bool WriteCopy(HANDLE source, const std::string& target, CopyAccess access) {
+bool WriteCopy(HANDLE source, const std::string& target, CopyAccess access, const Sha256Digest* expected) {
   FILE_BASIC_INFO info;
   LARGE_INTEGER start = {};
   if (!BasicInfo(source, info) || !SetFilePointerEx(source, start, nullptr, FILE_BEGIN)) return false;
@@ -249,6 +249,7 @@ bool WriteCopy(HANDLE source, const std::string& target, CopyAccess access) {
   TemporaryCopy copy(ExtractFilePath(target), info.FileAttributes & kCopiedAttributes, descriptor);
   if (!copy.Made()) return false;
   std::string buffer(64 * 1024, '\0');
+  Sha256 copied;  // what was written, when it is checked
   for (;;) {
     DWORD read = 0, written = 0;
     if (!ReadFile(source, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr)) return false;
@@ -258,6 +259,11 @@ bool WriteCopy(HANDLE source, const std::string& target, CopyAccess access) {
       SetLastError(ERROR_DISK_FULL);
       return false;
     }
+    if (expected) copied.Add(buffer.data(), read);
+  }
+  if (expected && copied.Finish() != *expected) {
+    SetLastError(ERROR_INVALID_DATA);
+    return false;
   }
   const FILETIME modified = {info.LastWriteTime.LowPart, static_cast<DWORD>(info.LastWriteTime.HighPart)};
   if (!SetFileTime(copy.Handle(), nullptr, nullptr, &modified)) return false;
@@ -267,17 +273,18 @@ bool WriteCopy(HANDLE source, const std::string& target, CopyAccess access) {
 
 }  // namespace
 
-bool CopyInOneStep(const std::string& source, const std::string& target, CopyAccess access) {
+bool CopyInOneStep(const std::string& source, const std::string& target, CopyAccess access,
+                   const Sha256Digest* expected) {
   // Others may go on reading and writing the source, as CopyFileA lets them.
   const ScopedHandle file(CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   // A folder is refused here (no backup semantics asked for), as CopyFileA refuses it.
   if (!file.Valid()) return false;
-  return WriteCopy(file.Get(), target, access);
+  return WriteCopy(file.Get(), target, access, expected);
 }
 
 bool CopyOpenFile(HANDLE source, const std::string& target, CopyAccess access) {
-  return WriteCopy(source, target, access);
+  return WriteCopy(source, target, access, nullptr);
 }
 
 void RemoveLeftoverCopies(const std::string& folder) {

@@ -11,12 +11,14 @@
 
 #include "code_page.h"
 #include "footprint.h"
+#include "made_distribution.h"
 #include "pe_image.h"
 #include "prediction.h"
 #include "product_tree.h"
 #include "rtl/exceptions.h"
 #include "rtl/strings.h"
 #include "setup/entry_path.h"
+#include "setup/file_list.h"
 #include "setup/manifest.h"
 #include "signing.h"
 #include "uninstall_coverage.h"
@@ -169,6 +171,8 @@ public:
       case VolumeFault::kOutsideDistribution:
         return "the path holds \"..\": it leads outside the distribution folder, which SETUP.EXE copies from";
       case VolumeFault::kRefusedPath: return Refusal(line);
+      case VolumeFault::kNotAsMade:
+        return "the distribution's list of files does not hold it with these bytes: SETUP.EXE refuses it";
       case VolumeFault::kSourceIsFolder:
         logsError = false;
         if (TrimControls(line.path).empty()) return "a file entry without a path";
@@ -320,11 +324,12 @@ public:
     return true;
   }
 
-  // Files of the folder that no entry installs (SETUP.EXE and setup.ini aside).
+  // Files of the folder that no entry installs (SETUP.EXE, setup.ini and setup.sha aside).
   void ReportUninstalled() const {
     for (const TreeItem& item : tree_) {
       const std::string folded = FoldCase(item.name);
-      if (item.folder || folded == FoldCase(kManifest) || folded == FoldCase(kSetupExe) || read_.count(&item) > 0)
+      if (item.folder || folded == FoldCase(kManifest) || folded == FoldCase(kSetupExe) ||
+          folded == FoldCase(kFileListName) || read_.count(&item) > 0)
         continue;
       const std::string folder = FolderOf(item.name);
       report_.Warning(item.shown, 0, "no entry of setup.ini installs this file",
@@ -591,6 +596,7 @@ Report CheckDistribution(const std::filesystem::path& dist, const CheckOptions& 
   if (ReadManifest(dist, FindTopLevel(tree, kManifest), report, bytes)) {
     ManifestCheck manifest(tree, report);
     if (manifest.Run(bytes)) manifest.ReportUninstalled();
+    JudgeMadeDistribution(dist, tree, bytes, &report);
   }
   CheckSetupProgram(dist, FindTopLevel(tree, kSetupExe), options, report);
   return report;
@@ -606,7 +612,9 @@ std::vector<std::string> PredictedLog(const std::filesystem::path& dist) {
   std::string bytes;
   std::vector<std::string> log;
   if (!ListTree(dist, ignored, tree) || !ReadManifest(dist, FindTopLevel(tree, kManifest), ignored, bytes)) return log;
-  for (const PredictedLine& line : PredictInstall(bytes, DistributionFiles(tree), DefaultPlace()).lines)
+  const std::optional<ListVerdict> verdict = JudgeMadeDistribution(dist, tree, bytes, nullptr);
+  for (const PredictedLine& line :
+       PredictInstall(bytes, DistributionFiles(tree), DefaultPlace(), verdict ? &*verdict : nullptr).lines)
     log.push_back(Visible(ShowAnsi(line.text)));
   return log;
 }

@@ -19,8 +19,8 @@ constexpr char kProgramFile[] = "X:\\distribution\\SETUP.EXE";
 class ModelRun : public SetupHost, public InstallFiles, public FolderSystem {
 public:
   ModelRun(Prediction& prediction, const DistributionFiles& files, std::vector<ManifestEntry>& entries,
-           const std::vector<int>& entryLines)
-      : prediction_(prediction), files_(files), entries_(entries), entryLines_(entryLines) {
+           const std::vector<int>& entryLines, const ListVerdict* verdict)
+      : prediction_(prediction), files_(files), entries_(entries), entryLines_(entryLines), verdict_(verdict) {
     prediction_.lines.reserve(entries.size() + 2);
   }
 
@@ -76,6 +76,11 @@ public:
       Note(fault);
       return false;
     }
+    if (source != kProgramFile && verdict_ && verdict_->copied.count(source.substr(sizeof kDistributionFolder - 1)) == 0) {
+      fault.kind = VolumeFault::kNotAsMade;
+      Note(fault);
+      return false;
+    }
     Line().source = item;
     std::string normal;
     if (!prediction_.volume.WriteFile(target, Line().manifestLine, item, fault, Line().replaced, normal)) {
@@ -118,6 +123,7 @@ private:
   const DistributionFiles& files_;
   std::vector<ManifestEntry>& entries_;  // each path moves to its line
   const std::vector<int>& entryLines_;
+  const ListVerdict* verdict_;
 };
 
 }  // namespace
@@ -142,9 +148,14 @@ const TreeItem* DistributionFiles::Find(const std::string& relative) const {
   return found;
 }
 
-Prediction PredictInstall(std::string_view manifest, const DistributionFiles& files, const InstallPlace& place) {
+Prediction PredictInstall(std::string_view manifest, const DistributionFiles& files, const InstallPlace& place,
+                          const ListVerdict* verdict) {
   Prediction prediction;
   prediction.destination = place.destination;
+  if (verdict && !verdict->stopped.empty()) {
+    prediction.stopped = verdict->stopped;
+    return prediction;
+  }
   for (const std::string& folder : place.existingFolders) prediction.volume.AddFolder(folder);
 
   // The entries that log a line, in order, with their lines.
@@ -162,7 +173,7 @@ Prediction PredictInstall(std::string_view manifest, const DistributionFiles& fi
   } catch (const Exception&) {
   }
 
-  ModelRun run(prediction, files, entries, entryLines);
+  ModelRun run(prediction, files, entries, entryLines, verdict);
   MemorySource source(manifest);
   try {
     InstallPass(run, source, run, SetupJob{kDistributionFolder, place.destination, SetupMode::Install},

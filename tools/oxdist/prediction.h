@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "product_tree.h"
@@ -52,4 +53,13 @@ private:
   std::unordered_multimap<std::string, const TreeItem*> byName_;
 };
 
-Prediction PredictInstall(std::string_view manifest, const DistributionFiles& files, const InstallPlace& place);
+// What SETUP.EXE of a made distribution lets through (see made_distribution.h).
+struct ListVerdict {
+  std::string stopped;               // its message when it installs nothing; empty when it runs
+  std::unordered_set<std::string> copied;  // the entry paths it copies: listed, with the listed bytes
+};
+
+// With a verdict, the run SETUP.EXE makes of a made distribution: nothing when it stops, and
+// "Error" for every file it does not copy.
+Prediction PredictInstall(std::string_view manifest, const DistributionFiles& files, const InstallPlace& place,
+                          const ListVerdict* verdict = nullptr);

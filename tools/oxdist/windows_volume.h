@@ -26,6 +26,7 @@ struct VolumeFault {
     kOutsideDistribution,
     kSourceIsFolder,  // path: the distribution's folder a copy would read
     kRefusedPath,     // refusal: why SETUP.EXE refuses the entry's path before anything else
+    kNotAsMade,       // a made distribution's file that its list does not hold with these bytes
   } kind = kNone;
   int refusal = 0;  // an EntryPathFault, for kRefusedPath
   std::string path;
