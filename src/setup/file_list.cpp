@@ -1,7 +1,5 @@
 #include "setup/file_list.h"
 
-#include <algorithm>
-
 #include "footprint.h"
 
 namespace {
@@ -46,21 +44,16 @@ bool ParseFileList(std::string_view text, FileList& list) {
       list.files.emplace_back(std::string(path), digest);
     }
   }
-  if (first) return false;
-  const ListedFiles listed(list);
-  for (const auto& [path, digest] : list.files)
-    if (*listed.Find(path) != digest) return false;
-  return true;
+  return !first;
 }
 
-// A sorted vector rather than a hash table: the same speed for a distribution's few
-// thousand files, and less code in the program that travels as the uninstaller.
-ListedFiles::ListedFiles(FileList list) : byPath_(std::move(list.files)) {
-  std::stable_sort(byPath_.begin(), byPath_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-}
-
-const Sha256Digest* ListedFiles::Find(const std::string& path) const {
-  const auto found = std::lower_bound(byPath_.begin(), byPath_.end(), path,
-                                      [](const auto& item, const std::string& key) { return item.first < key; });
-  return found == byPath_.end() || found->first != path ? nullptr : &found->second;
+const Sha256Digest* ListedFiles::Find(const std::string& path) {
+  const size_t count = list_.files.size();
+  for (size_t step = 0; step < count; ++step) {
+    const size_t at = (next_ + step) % count;
+    if (list_.files[at].first != path) continue;
+    next_ = at + 1;
+    return &list_.files[at].second;
+  }
+  return nullptr;
 }

@@ -28,7 +28,7 @@ struct FileList {
 // The list's text.
 std::string FileListText(const FileList& list);
 // Reads a list's text; false when a line is not as FileListText writes it (the first line
-// must name setup.ini), or when a path is listed twice with different digests.
+// must name setup.ini). The kit lists each path once.
 bool ParseFileList(std::string_view text, FileList& list);
 
 // Why SETUP.EXE installs nothing from a made distribution, and its message, which the kit
@@ -36,13 +36,16 @@ bool ParseFileList(std::string_view text, FileList& list);
 enum class ListFault { kListUnreadable, kListChanged, kManifestChanged };
 std::string DistributionChangedMessage(ListFault fault);
 
-// The digests of a list by path, for looking up the files setup.ini names.
+// The digests of a list by path, for looking up the files setup.ini names. The list holds
+// them in setup.ini's order, which is the order a run asks for them in: each look-up starts
+// where the last one ended, so a run costs one pass over the list.
 class ListedFiles {
 public:
-  explicit ListedFiles(FileList list);
+  explicit ListedFiles(FileList list) : list_(std::move(list)) {}
   // The listed digest of a path as setup.ini writes it; nullptr when the list lacks it.
-  const Sha256Digest* Find(const std::string& path) const;
+  const Sha256Digest* Find(const std::string& path);
 
 private:
-  std::vector<std::pair<std::string, Sha256Digest>> byPath_;  // sorted by path
+  FileList list_;
+  size_t next_ = 0;  // where the next look-up starts
 };

@@ -26,7 +26,7 @@ namespace {
 class VolumeFiles : public InstallFiles {
 public:
   VolumeFiles(HANDLE uninstallerSource, const std::string& destination, const std::string& distributionFolder,
-              const ListedFiles* listed)
+              ListedFiles* listed)
       : uninstallerSource_(uninstallerSource),
         destination_(destination),
         distributionFolder_(distributionFolder),
@@ -64,7 +64,7 @@ private:
   HANDLE uninstallerSource_;
   const std::string& destination_;
   const std::string& distributionFolder_;
-  const ListedFiles* listed_;  // a made distribution's files; nullptr: nothing checked
+  ListedFiles* listed_;  // a made distribution's files; nullptr: nothing checked
   const bool elevated_;
   std::unordered_set<std::string> cleared_;  // folders already cleared of leftover copies
 };

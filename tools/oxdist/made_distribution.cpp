@@ -137,7 +137,7 @@ std::optional<ListVerdict> JudgeMadeDistribution(const std::filesystem::path& di
     verdict.stopped = DistributionChangedMessage(ListFault::kManifestChanged);
     Say(report, kManifest, "changed after the distribution was made: SETUP.EXE installs nothing from it");
   }
-  const ListedFiles listed(list);
+  ListedFiles listed(list);
   for (const auto& [path, digest] : list.files) {
     const TreeItem* item = FileOf(files, path);
     Sha256Digest found;
