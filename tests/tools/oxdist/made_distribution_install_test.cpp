@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 #include "product_tree.h"
 #include "setup/file_list.h"
 #include "setup_driver.h"
+#include "small_volume.h"
 #include "test_support.h"
 
 namespace {
@@ -129,5 +131,43 @@ std::string CaseName(const testing::TestParamInfo<Change>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MadeDistributionInstall, testing::ValuesIn(kChanges), CaseName);
+
+// A file swapped after the check at the start, before its copy: while the run asks whether
+// to go on without room (a volume too small), the program's file is replaced with bytes of
+// the same size. The run goes on, refuses that file and copies the others.
+TEST(MadeDistributionInstall, RefusesAFileSwappedDuringTheRun) {
+  const IsolatedFootprint footprint(TestDir());
+  SmallVolume volume(2 * 1024 * 1024);
+  ASSERT_TRUE(volume.Made()) << volume.Why();
+  const std::string dist = TestDir() + "d\\";
+  CreateDirectoryA(dist.c_str(), nullptr);
+  WriteFileBytes(dist + "setup.ini", "3\r\nD\r\n1 Oxbarrow.exe\r\n1 RISE.WAV\r\n0 MACHINES.LST\r\n");
+  WriteFileBytes(dist + "Oxbarrow.exe", std::string(700 * 1024, 'p'));
+  WriteFileBytes(dist + "RISE.WAV", std::string(900 * 1024, 'w'));
+  WriteFileBytes(dist + "MACHINES.LST", std::string(600 * 1024, 'm'));
+  const std::string setupExe = CopySetupAs(dist, "SETUP.EXE");
+  Report made;
+  ASSERT_TRUE(WriteFileList(PathFromUtf8(dist), made)) << Printed(made);
+  const std::string dest = volume.Root() + "Oxbarrow\\";
+
+  SetupDriver setup(kRunTimeout);
+  ASSERT_NE(setup.Start(setupExe, "/t"), nullptr);
+  setup.InstallInto(dest);
+  HWND question = setup.WaitForMessageBox();
+  ASSERT_NE(question, nullptr) << setup.Log();
+  ASSERT_NE(MessageBoxText(question).find("may not hold this setup"), std::string::npos) << MessageBoxText(question);
+  WriteFileBytes(dist + "Oxbarrow.exe", std::string(700 * 1024, 'x'));
+  PressMessageBoxButton(question, IDOK);
+  HWND warning = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (warning = WaitForMessageBox(setup.Id(), 0)) != nullptr && warning != question; },
+                        kRunTimeout))
+      << setup.Log();
+  EXPECT_EQ(MessageBoxText(warning), kWarning);
+  const Lines log = setup.LogLines();
+  EXPECT_NE(std::find(log.begin(), log.end(), "copying file Oxbarrow.exe .. Error"), log.end()) << setup.Log();
+  EXPECT_FALSE(FileExists(dest + "Oxbarrow.exe"));
+  for (const std::string& name : FolderEntries(dest)) EXPECT_EQ(name.find("~ox"), std::string::npos) << name;
+  setup.Kill();
+}
 
 }  // namespace
