@@ -26,7 +26,8 @@ void SetPeChecksum(std::string& bytes) {
     sum += word;
     sum = (sum & 0xFFFF) + (sum >> 16);
   }
-  const uint32_t checksum = static_cast<uint32_t>(((sum & 0xFFFF) + (sum >> 16)) & 0xFFFF) + static_cast<uint32_t>(bytes.size());
+  const uint32_t folded = static_cast<uint32_t>(((sum & 0xFFFF) + (sum >> 16)) & 0xFFFF);
+  const uint32_t checksum = folded + static_cast<uint32_t>(bytes.size());
   for (int i = 0; i < 4; ++i) bytes[field + i] = static_cast<char>(checksum >> (8 * i));
 }
 

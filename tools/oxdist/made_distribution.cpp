@@ -125,7 +125,8 @@ std::optional<ListVerdict> JudgeMadeDistribution(const std::filesystem::path& di
   FileList list;
   if (!listItem || !ReadWhole(PathOfName(dist, listItem->name), text)) {
     verdict.stopped = DistributionChangedMessage(ListFault::kListUnreadable);
-    Say(report, kFileListName, "missing: SETUP.EXE was made with a list of the files it installs, and installs nothing without it");
+    Say(report, kFileListName,
+        "missing: SETUP.EXE was made with a list of the files it installs, and installs nothing without it");
     return verdict;
   }
   if (Sha256Of(text) != place.digest || !ParseFileList(text, list)) {

@@ -76,7 +76,8 @@ public:
       Note(fault);
       return false;
     }
-    if (source != kProgramFile && verdict_ && verdict_->copied.count(source.substr(sizeof kDistributionFolder - 1)) == 0) {
+    const std::string relative = source.substr(sizeof kDistributionFolder - 1);
+    if (source != kProgramFile && verdict_ && verdict_->copied.count(relative) == 0) {
       fault.kind = VolumeFault::kNotAsMade;
       Note(fault);
       return false;

@@ -111,7 +111,8 @@ TEST_P(MadeDistributionInstall, InstallsOnlyWhatWasMade) {
     PressMessageBoxButton(box, IDOK);
     ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(setup.Control(kIdExit)) != FALSE; }, kWindowTimeout));
   }
-  EXPECT_EQ(setup.LogLines(), predicted) << (prediction.stopped.empty() ? "" : "predicted to stop: " + prediction.stopped);
+  EXPECT_EQ(setup.LogLines(), predicted)
+      << (prediction.stopped.empty() ? "" : "predicted to stop: " + prediction.stopped);
   if (change.box != kWarning && !change.box.empty()) {
     EXPECT_EQ(prediction.stopped, change.box);
     EXPECT_FALSE(FolderExists(dest));
