@@ -5,10 +5,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "footprint.h"
 #include "rtl/exceptions.h"
 #include "rtl/strings.h"
-#include "setup/entry_path.h"
+#include "setup/install_plan.h"
 
 namespace {
 
@@ -46,8 +45,8 @@ std::uint64_t ClusterSize(const std::string& folder) {
 
 }  // namespace
 
-Room MeasureRoom(ByteSource& manifest, const std::string& distributionFolder, const std::string& destination,
-                 SetupMode mode, std::uint64_t uninstallerSize) {
+Room MeasureRoom(ByteSource& manifest, const SetupJob& job, const std::string& destination,
+                 std::uint64_t uninstallerSize) {
   Room room;
   const std::string existing = NearestExistingFolder(destination);
   ULARGE_INTEGER available = {}, total = {};
@@ -60,19 +59,22 @@ Room MeasureRoom(ByteSource& manifest, const std::string& distributionFolder, co
   struct Copy {
     std::string target;
     std::uint64_t size;
-    char kind;
+    bool keepExisting;
   };
   std::vector<Copy> copies;
   std::uint64_t written = clusters(uninstallerSize);
   try {
     ManifestParser parser(manifest);
     parser.ReadCount();
+    InstallStep step;
     for (ManifestEntry entry; parser.NextEntry(entry);) {
-      if ((entry.kind != '0' && entry.kind != '1') || CheckEntryPath(entry.path) != EntryPathFault::kNone) continue;
+      if (!PlanEntry(entry, parser.ItemLine(), job, destination, step) || step.action != StepAction::kCopyFile ||
+          step.refusal != EntryPathFault::kNone)
+        continue;
       std::uint64_t size = 0;
-      if (!FileSize(distributionFolder + entry.path, size)) continue;
+      if (!FileSize(step.source, size)) continue;
       written += clusters(size);
-      copies.push_back({destination + entry.path, size, entry.kind});
+      copies.push_back({step.target, size, step.keepExisting});
     }
   } catch (const Exception&) {
     // The run itself stops at the same place and says why.
@@ -83,7 +85,7 @@ Room MeasureRoom(ByteSource& manifest, const std::string& distributionFolder, co
   // Short of room at first sight: what the copies replace comes back, each once its
   // replacement is in (a copy is made beside the file it replaces, so both stand for a
   // moment). The need is the most the run holds at any moment, in its order.
-  copies.push_back({destination + footprint::kUninstallerExe, uninstallerSize, '1'});
+  copies.push_back({PlanUninstallerCopy(destination).target, uninstallerSize, false});
   std::unordered_map<std::string, std::uint64_t> standing;  // by target: what is there now
   std::int64_t balance = 0, peak = 0;
   for (const Copy& copy : copies) {
@@ -94,8 +96,8 @@ Room MeasureRoom(ByteSource& manifest, const std::string& distributionFolder, co
       std::uint64_t size = 0;
       const bool exists = FileSize(copy.target, size);
       there = standing.emplace(key, exists ? clusters(size) : 0).first;
-      if (mode == SetupMode::Update && copy.kind == '0' && exists) continue;  // kept as it is
-    } else if (mode == SetupMode::Update && copy.kind == '0') {
+      if (copy.keepExisting && exists) continue;  // kept as it is
+    } else if (copy.keepExisting) {
       continue;  // an earlier line made it: kept
     }
     const std::int64_t copied = static_cast<std::int64_t>(clusters(copy.size));

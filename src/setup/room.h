@@ -6,7 +6,7 @@
 #include <string>
 
 #include "setup/manifest.h"
-#include "setup/setup_mode.h"
+#include "setup/setup_host.h"
 
 struct Room {
   std::uint64_t needed = 0;     // what the run adds to the volume
@@ -21,8 +21,8 @@ struct Room {
 // the run copies over frees its clusters once the new one has taken its place, so for a
 // moment both stand), and the uninstaller copy of uninstallerSize bytes. Files an Update
 // keeps, entries it refuses and sources it cannot find add nothing; folders are not counted.
-Room MeasureRoom(ByteSource& manifest, const std::string& distributionFolder, const std::string& destination,
-                 SetupMode mode, std::uint64_t uninstallerSize);
+Room MeasureRoom(ByteSource& manifest, const SetupJob& job, const std::string& destination,
+                 std::uint64_t uninstallerSize);
 
 // The message that asks whether to go on, with both amounts ("3.2 MB").
 std::string RoomQuestion(const Room& room, const std::string& destination);

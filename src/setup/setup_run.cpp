@@ -85,7 +85,7 @@ void CopyManifestAndUninstaller(SetupHost& host, const SetupJob& job, SetupOutco
   if (!EndsWithBackslash(destination)) destination += '\\';
   if (destination != job.destination) host.DestinationCorrected(destination);
 
-  const Room room = MeasureRoom(manifest, job.distributionFolder, destination, job.mode, SizeOf(job.uninstallerSource));
+  const Room room = MeasureRoom(manifest, job, destination, SizeOf(job.uninstallerSource));
   manifest.Rewind();
   if (room.Short() && !host.GoOnWithoutRoom(RoomQuestion(room, destination))) {
     outcome.wentBack = true;
@@ -108,7 +108,7 @@ SetupOutcome RunSetup(SetupHost& host, const SetupJob& job) {
     host.RunEnded();
     throw;
   }
-  if (!outcome.wentBack) host.AddLogLine("Done");
+  if (!outcome.wentBack) host.AddLogLine(kRunEndLine);
   host.RunEnded();
   return outcome;
 }

@@ -6,12 +6,11 @@
 #include "rtl/file_utils.h"
 #include "rtl/registry.h"
 #include "rtl/trusted_path.h"
-#include "uninstall/known_files.h"
+#include "uninstall/removal_shape.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
-
-using namespace known_files;
 
 // The desktop and the Programs menu are the user's: their paths come from the user's
 // registry, and any folder on the way may be a link the user made. The work there is done
@@ -50,75 +49,68 @@ bool RemoveUninstallKey() {
 
 namespace {
 
-// The product folder and what is in it may be open to standard users (a folder of their own
-// choosing, or one that hands their write access down): a folder there is worked in only
-// when it is a plain folder, held all along so nobody can swap a link in for it; a link in
-// its place is not entered.
-template <typename Work>
-void Inside(const std::string& folder, Work work) {
-  const HeldFolder held(folder);
-  if (held.Held()) work();
-}
-
-// The same, then the folder goes once empty; a link in its place goes as a link.
-template <typename Work>
-void EmptyAndRemove(const std::string& folder, Work work) {
-  {
-    const HeldFolder held(folder);
-    if (held.IsLink()) {
-      RemoveLink(folder);
-      return;
-    }
-    if (held.Held()) work();
-  }
-  RemoveEmptyFolder(folder);
-}
+// A folder of the removal's shape being worked in. The product folder and what is in it may
+// be open to standard users (a folder of their own choosing, or one that hands their write
+// access down): a folder there is worked in only when it is a plain folder, held all along so
+// nobody can swap a link in for it; a link in its place is not entered.
+struct OpenFolder {
+  enum State {
+    kPassedOver,  // its parent was not entered: it is not touched at all
+    kLink,        // a link stands in its place (gone already when the folder was to go)
+    kAbsent,      // no plain folder to hold: nothing inside is done, yet it goes if empty
+    kHeld,        // held while the work inside goes on
+  };
+  std::string path;
+  bool toRemove = false;
+  State state = kPassedOver;
+  std::unique_ptr<HeldFolder> held;
+};
 
 }  // namespace
 
 bool RemoveProgramFiles(const std::string& programFolder) {
-  const std::string& f = programFolder;
   bool allGone = true;
-
-  // A copy the setup never finished (a killed run) goes with the files of its folder.
-  RemoveLeftoverCopies(f);
-  const std::string doc = f + kDocFolder;
-  EmptyAndRemove(doc, [&] {
-    RemoveLeftoverCopies(doc + "\\");
-    EmptyAndRemove(f + kImagesFolder, [&] {
-      RemoveLeftoverCopies(f + kImagesFolder + "\\");
-      for (const char* mask : kImageMasks) DeleteFilesByMask(f + kImagesFolder + "\\" + mask);
-    });
-    for (const char* language : kLanguages) {
-      const std::string folder = doc + "\\" + language;
-      Inside(folder, [&] {
-        const std::string examples = folder + "\\" + kExamplesFolder;
-        EmptyAndRemove(examples, [&] {
-          RemoveLeftoverCopies(examples + "\\");
-          DeleteFilesByMask(examples + "\\" + kPageMask);
-        });
-      });
+  std::vector<OpenFolder> open;
+  for (const RemovalOp& op : RemovalShape()) {
+    const bool inside = open.empty() || open.back().state == OpenFolder::kHeld;
+    const std::string folder = programFolder + op.folder;
+    const std::string path = programFolder + RemovalPath(op.folder, op.name);
+    switch (op.kind) {
+      case RemovalOp::kEnter:
+      case RemovalOp::kEnterToRemove: {
+        OpenFolder& entered = open.emplace_back();
+        entered.path = folder;
+        entered.toRemove = op.kind == RemovalOp::kEnterToRemove;
+        if (!inside) break;
+        entered.held = std::make_unique<HeldFolder>(folder);
+        if (entered.held->IsLink()) {
+          entered.state = OpenFolder::kLink;
+          if (entered.toRemove) RemoveLink(folder);
+        } else {
+          entered.state = entered.held->Held() ? OpenFolder::kHeld : OpenFolder::kAbsent;
+        }
+        break;
+      }
+      case RemovalOp::kLeave: {
+        OpenFolder& left = open.back();
+        left.held.reset();
+        if (left.toRemove && (left.state == OpenFolder::kHeld || left.state == OpenFolder::kAbsent))
+          RemoveEmptyFolder(left.path);
+        open.pop_back();
+        break;
+      }
+      default:
+        if (!inside) break;
+        switch (op.kind) {
+          case RemovalOp::kDeleteLeftovers: RemoveLeftoverCopies(op.folder.empty() ? folder : folder + "\\"); break;
+          case RemovalOp::kDeleteByMask: DeleteFilesByMask(path); break;
+          case RemovalOp::kDeleteFile: DeleteOneFile(path); break;
+          case RemovalOp::kJudgeFolder: allGone = allGone && !IsDirectory(folder); break;
+          case RemovalOp::kJudgeFile: allGone = allGone && !IsPlainFile(path); break;
+          default: break;
+        }
     }
-    for (const char* language : kLanguages) {
-      const std::string folder = doc + "\\" + language;
-      EmptyAndRemove(folder, [&] {
-        RemoveLeftoverCopies(folder + "\\");
-        DeleteFilesByMask(folder + "\\" + kPageMask);
-      });
-    }
-  });
-  if (IsDirectory(doc + "\\")) allGone = false;
-
-  for (const char* name : kInstalledFiles) {
-    DeleteOneFile(f + name);
-    if (IsPlainFile(f + name)) allGone = false;
   }
-
-  EmptyAndRemove(f + kSamplesFolder, [&] {
-    RemoveLeftoverCopies(f + kSamplesFolder + "\\");
-    for (const char* name : kSampleFiles) DeleteOneFile(f + name);
-  });
-  if (IsDirectory(f + kSamplesFolder)) allGone = false;
   return allGone;
 }
 

@@ -163,6 +163,18 @@ TEST_F(Removal, JudgesTheProductFilesByWhatIsLeft) {
   }
 }
 
+// Windows matches a mask against a long name's short name too, and the distribution kit
+// counts on it: "*.htm" takes index.html (INDEX~1.HTM), "*.jpg" does not take photo.jpeg
+// (PHOTO~1.JPE).
+TEST_F(Removal, AMaskAlsoTakesALongNameByItsShortName) {
+  WriteProductFolder(product);
+  WriteFileBytes(product + "DOC\\English\\index.html", "page");
+  WriteFileBytes(product + "DOC\\Images\\photo.jpeg", "picture");
+  EXPECT_FALSE(RemoveProgramFiles(product));
+  EXPECT_FALSE(FileExists(product + "DOC\\English\\index.html"));
+  EXPECT_TRUE(FileExists(product + "DOC\\Images\\photo.jpeg"));
+}
+
 TEST_F(Removal, AProgramInUseKeepsTheRemovalIncomplete) {
   WriteProductFolder(product);
   HeldFile running(product + "OXBARROW.EXE", GENERIC_READ, FILE_SHARE_READ);

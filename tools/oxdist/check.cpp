@@ -1,15 +1,13 @@
 #include "check.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
-#include <system_error>
 #include <vector>
 
 #include "code_page.h"
+#include "distribution.h"
 #include "footprint.h"
 #include "made_distribution.h"
 #include "pe_image.h"
@@ -22,6 +20,7 @@
 #include "setup/manifest.h"
 #include "signing.h"
 #include "uninstall_coverage.h"
+#include "unpack_depth.h"
 
 namespace {
 
@@ -31,13 +30,6 @@ constexpr char kLogsError[] = ": SETUP.EXE logs \"Error\" for it";
 constexpr char kSaveAs[] = "save it as ANSI text, Windows-1252, with CR LF line ends";
 
 std::string Quoted(std::string_view ansi) { return "\"" + ShowAnsi(ansi) + "\""; }
-
-// The file or folder of that name (any letter case) in the distribution folder itself.
-const TreeItem* FindTopLevel(const std::vector<TreeItem>& tree, std::string_view name) {
-  for (const TreeItem& item : tree)
-    if (item.name.find('\\') == std::string::npos && FoldCase(item.name) == FoldCase(name)) return &item;
-  return nullptr;
-}
 
 // The manifest's lines as the installer's reader splits them (a CR, or CR LF, ends one), up
 // to the first Ctrl-Z; the parser reports entries by these line numbers.
@@ -85,8 +77,6 @@ std::string EncodingFault(std::string_view bytes) {
 
 // Why Windows cannot take a name of the path as it is written; empty when it can.
 std::string NameFault(std::string_view path) {
-  std::string utf8;
-  if (!AnsiToUtf8(path, utf8)) return "the ANSI code page (Windows-1252) cannot hold this name";
   for (const std::string& part : PathParts(path))
     if (std::string fault = WindowsNameFault(part); !fault.empty()) return fault;
   return std::string();
@@ -138,12 +128,12 @@ public:
                    ? "Windows names hold no control characters"
                    : std::string("Windows names hold no '") + fault.character + "'";
       case VolumeFault::kStream:
-        if (line.path.size() > 1 && line.path[1] == ':')
+        if (line.step.path.size() > 1 && line.step.path[1] == ':')
           return "the path names a drive: SETUP.EXE puts it below the destination, where Windows takes the colon "
                  "for a data stream";
       {
         // The name with the colon, as the entry spells it.
-        std::string name = line.path.empty() ? fault.name : line.path;
+        std::string name = line.step.path.empty() ? fault.name : line.step.path;
         const size_t colon = name.rfind(':');
         const size_t start = name.find_last_of("\\/", colon);
         const std::string file = name.substr(start == std::string::npos ? 0 : start + 1, colon - (start + 1));
@@ -151,9 +141,9 @@ public:
                ", which a distribution folder does not hold";
       }
       case VolumeFault::kDeviceName:
-        return Quoted(fault.name) + " names the device " + DeviceNameOf(fault.name) +
-               ": Windows opens the device, not a file (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, CONIN$ and "
-               "CONOUT$, also with an extension)";
+        return Quoted(fault.name) + " names the device " + ShowAnsi(DeviceNameOf(fault.name)) +
+               ": Windows opens the device, not a file (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, "
+               "COM\u00B9 to COM\u00B3, LPT\u00B9 to LPT\u00B3, CONIN$ and CONOUT$, also with an extension)";
       case VolumeFault::kNoFolder: return NoFolder(line);
       case VolumeFault::kFileInTheWay:
         return Quoted(Shown(fault.path)) + " is a file by then (" + ByLine(fault.line, "copies") +
@@ -162,22 +152,26 @@ public:
         return Quoted(Shown(fault.path)) + " is a folder by then (" + ByLine(fault.line, "makes") +
                "), so SETUP.EXE cannot copy a file of that name";
       case VolumeFault::kNotInDistribution: {
-        if (std::string nameFault = NameFault(line.path); !nameFault.empty()) {
+        if (std::string nameFault = NameFault(line.step.path); !nameFault.empty()) {
           logsError = false;
           return nameFault;
         }
-        return Quoted(line.path) + " is not in the distribution";
+        return Quoted(line.step.path) + " is not in the distribution";
       }
       case VolumeFault::kOutsideDistribution:
         return "the path holds \"..\": it leads outside the distribution folder, which SETUP.EXE copies from";
       case VolumeFault::kRefusedPath: return Refusal(line);
+      case VolumeFault::kSourceTooLong:
+        return "the path is too long for Windows even where the distribution lies as shallow as C:\\x\\: SETUP.EXE "
+               "reads the file at the distribution folder's path and the entry's " + std::to_string(line.step.path.size()) +
+               " characters, and Windows takes no path over " + std::to_string(fault.limit) + " (shorten the entry)";
       case VolumeFault::kNotAsMade:
         return "the distribution's list of files does not hold it with these bytes: SETUP.EXE refuses it";
       case VolumeFault::kSourceIsFolder:
         logsError = false;
-        if (TrimControls(line.path).empty()) return "a file entry without a path";
-        if (fault.path.empty()) return Quoted(line.path) + " is the distribution folder itself, not a file";
-        return Quoted(line.path) + " is a folder in the distribution, not a file";
+        if (TrimControls(line.step.path).empty()) return "a file entry without a path";
+        if (fault.path.empty()) return Quoted(line.step.path) + " is the distribution folder itself, not a file";
+        return Quoted(line.step.path) + " is a folder in the distribution, not a file";
       default: return "SETUP.EXE cannot do it";
     }
   }
@@ -200,10 +194,10 @@ private:
         return "the path starts with a backslash: SETUP.EXE refuses a path from the root of a drive, a network "
                "share or a device";
       case EntryPathFault::kColon:
-        if (line.path.size() > 1 && line.path[1] == ':') return "the path names a drive: SETUP.EXE refuses it";
+        if (line.step.path.size() > 1 && line.step.path[1] == ':') return "the path names a drive: SETUP.EXE refuses it";
         {
           // The name with the colon, as the entry spells it.
-          const std::string& name = line.path;
+          const std::string& name = line.step.path;
           const size_t colon = name.find(':');
           const size_t start = name.find_last_of("\\/", colon);
           const std::string file = name.substr(start == std::string::npos ? 0 : start + 1, colon - (start + 1));
@@ -236,8 +230,8 @@ private:
     if (!RelativeTo(destination_, missing, relative) || relative.empty())
       return "the destination folder does not exist yet: SETUP.EXE makes it only for a D line or a file in a "
              "folder, and none comes first (start the manifest with a lone D)";
-    if (line.path.find('/') != std::string::npos) {
-      std::string written = line.path;
+    if (line.step.path.find('/') != std::string::npos) {
+      std::string written = line.step.path;
       for (char& c : written)
         if (c == '/') c = '\\';
       return "SETUP.EXE makes folders only at backslashes, so " + Quoted(relative) +
@@ -256,7 +250,8 @@ struct SeenPath {
 
 class ManifestCheck {
 public:
-  ManifestCheck(const std::vector<TreeItem>& tree, Report& report) : tree_(tree), files_(tree), report_(report) {}
+  ManifestCheck(const Distribution& dist, Report& report)
+      : tree_(dist.Tree()), report_(report), fresh_(dist.Plan()), fallback_(dist.FallbackPlan()) {}
 
   // False when the installer could not read the manifest at all.
   bool Run(const std::string& bytes) {
@@ -297,29 +292,27 @@ public:
       return false;
     }
 
-    fresh_ = PredictInstall(bytes, files_, DefaultPlace());
-    fallback_ = PredictInstall(bytes, files_, FallbackPlace());
-    size_t logged = 0;
     int fileEntries = 0;
     for (ManifestEntry entry; parser.NextEntry(entry);) {
       const int line = parser.ItemLine();
       const size_t index = static_cast<size_t>(line - 1);
       const std::string raw = TrimControls(index < text.lines.size() ? text.lines[index] : std::string_view());
-      if (entry.kind != 'D' && entry.kind != '0' && entry.kind != '1') {
+      if (!IsStepKind(entry.kind)) {
         if (char meant = LooksLikeKind(raw))
           Warning(line, std::string("kind '") + entry.kind + "' is not '" + meant +
                             "': SETUP.EXE ignores this line (kinds are D, 0 and 1, followed by a blank)");
         continue;
       }
       if (entry.kind != 'D') ++fileEntries;
-      CheckEntry(raw, logged);
-      ++logged;
+      CheckEntry(raw, line);
     }
     if (count != fileEntries)
       Warning(countLine, "count " + std::to_string(count) + ", but " + std::to_string(fileEntries) +
                              (fileEntries == 1 ? " file entry" : " file entries") + ": the progress bar " +
                              (count < fileEntries ? "is full before the end" : "never fills"));
-    CheckUninstallerCopy(logged);
+    const UnpackLimit unpack = DeepestUnpack(fresh_.lines);
+    if (std::string depth = UnpackDepthWarning(unpack); !depth.empty()) Warning(unpack.line, depth);
+    CheckUninstallerCopy();
     CheckShortcutTargets();
     return true;
   }
@@ -345,17 +338,17 @@ private:
     report_.Warning(kManifest, line, std::move(text), std::move(grouping));
   }
 
-  void CheckEntry(const std::string& raw, size_t logged) {
+  void CheckEntry(const std::string& raw, int line) {
     // Every entry the reader gives logs a line of the pass that read the same bytes.
-    if (logged >= fresh_.lines.size() || logged >= fallback_.lines.size()) return;
-    const PredictedLine& fresh = fresh_.lines[logged];
-    const PredictedLine& fallback = fallback_.lines[logged];
-    const int line = fresh.manifestLine;
-    byLine_[line] = &fresh;
+    const PredictedLine* freshLine = fresh_.AtManifestLine(line);
+    const PredictedLine* fallbackLine = fallback_.AtManifestLine(line);
+    if (!freshLine || !fallbackLine) return;
+    const PredictedLine& fresh = *freshLine;
+    const PredictedLine& fallback = *fallbackLine;
     if (fresh.source) read_.insert(fresh.source);
     if (raw.size() > 1 && raw[1] != ' ' && raw[1] != '\t')
       Warning(line, std::string("no blank after the kind: SETUP.EXE skips '") + ShowAnsi(raw.substr(1, 1)) +
-                        "' and reads the path " + Quoted(fresh.path));
+                        "' and reads the path " + Quoted(fresh.step.path));
     const size_t length = raw.size() > 2 ? raw.size() - 2 : 0;
     if (length > kMaxEntryPathLength) {
       Error(line, "the path has " + std::to_string(length) + " characters: SETUP.EXE reads only the first 255");
@@ -363,15 +356,15 @@ private:
     }
     // A manifest written on a Mac in UTF-8: the name SETUP.EXE reads is not the one meant.
     DecomposedAccent accent;
-    if (HasNonAscii(fresh.path) && IsUtf8(fresh.path) && FindDecomposedAccent(fresh.path, accent)) {
+    if (HasNonAscii(fresh.step.path) && IsUtf8(fresh.step.path) && FindDecomposedAccent(fresh.step.path, accent)) {
       Error(line, "the path is UTF-8 with a decomposed accent (" + DescribeDecomposed(accent) +
                       "), but SETUP.EXE reads Windows-1252: compose it (NFC) and save setup.ini as Windows-1252 (\"" +
                       accent.composed + "\")");
       return;
     }
-    if (fresh.word == "Error") {
+    if (fresh.Failed()) {
       Error(line, FaultText(fresh_.destination).For(fresh));
-      if (!NameFault(fresh.path).empty()) return;
+      if (!NameFault(fresh.step.path).empty()) return;
       switch (fresh.fault.kind) {
         case VolumeFault::kNotInDistribution:
         case VolumeFault::kSourceIsFolder:
@@ -380,31 +373,31 @@ private:
         case VolumeFault::kFileInTheWay: break;
         default: return;  // the path itself is wrong: nothing more to say about it
       }
-    } else if (fallback.word == "Error") {
+    } else if (fallback.Failed()) {
       Warning(line, "SETUP.EXE logs \"Error\" for it when it installs into " + ShowAnsi(fallback_.destination) +
                         " (what an empty path box gives): " + FaultText(fallback_.destination).For(fallback));
     }
-    if (HasNonAscii(fresh.path) && fresh.word != "Error") {
-      const std::string folder = FolderOf(fresh.path);
+    if (HasNonAscii(fresh.step.path) && !fresh.Failed()) {
+      const std::string folder = FolderOf(fresh.step.path);
       report_.Note(kManifest, line,
-                   Quoted(fresh.path) + " is written in Windows-1252: a Windows with another ANSI code page "
+                   Quoted(fresh.step.path) + " is written in Windows-1252: a Windows with another ANSI code page "
                    "(Cyrillic, Greek, Japanese ...) reads another name from setup.ini",
-                   Grouping{"code page", folder, ShowAnsi(ExtractFileName(fresh.path)),
+                   Grouping{"code page", folder, ShowAnsi(ExtractFileName(fresh.step.path)),
                             "{count} names " + InFolder(folder, "at the top") +
                                 " are written in Windows-1252 ({names}): a Windows with another ANSI code page "
                                 "(Cyrillic, Greek, Japanese ...) reads other names from setup.ini"});
     }
     std::string path;
-    if (fresh.kind == 'D' && fresh.target.empty()) return;
-    const std::string target = fresh.target.empty() ? NormalOf(fresh_.destination + fresh.path) : fresh.target;
+    if (fresh.step.kind == 'D' && fresh.target.empty()) return;
+    const std::string target = fresh.target.empty() ? NormalOf(fresh_.destination + fresh.step.path) : fresh.target;
     if (!RelativeTo(fresh_.destination, target, path)) {
-      if (fresh.word == "Ok")
+      if (fresh.Succeeded())
         Warning(line, "the path leads outside the destination, to " + Quoted(target) + ": SETUP.EXE " +
-                          (fresh.kind == 'D' ? "makes" : "copies") +
+                          (fresh.step.kind == 'D' ? "makes" : "copies") +
                           " it there, and the uninstaller never removes it");
       return;
     }
-    if (fresh.kind == 'D')
+    if (fresh.step.kind == 'D')
       CheckFolder(fresh, path);
     else if (!path.empty())
       CheckFile(fresh, path);
@@ -416,27 +409,27 @@ private:
   }
 
   void Duplicate(const PredictedLine& entry, int firstLine, const std::string& firstPath, const char* what) {
-    if (firstPath == entry.path)
-      Warning(entry.manifestLine, "duplicate of line " + std::to_string(firstLine));
-    else if (FoldCase(firstPath) == FoldCase(entry.path))
-      Warning(entry.manifestLine, Quoted(entry.path) + " differs only in letter case from " + Quoted(firstPath) +
+    if (firstPath == entry.step.path)
+      Warning(entry.step.line, "duplicate of line " + std::to_string(firstLine));
+    else if (FoldCase(firstPath) == FoldCase(entry.step.path))
+      Warning(entry.step.line, Quoted(entry.step.path) + " differs only in letter case from " + Quoted(firstPath) +
                                       " on line " + std::to_string(firstLine) + ": Windows takes them for one name");
     else
-      Warning(entry.manifestLine, Quoted(entry.path) + " names the same " + what + " as " +
+      Warning(entry.step.line, Quoted(entry.step.path) + " names the same " + what + " as " +
                                       (firstPath.empty() ? std::string("the lone D") : Quoted(firstPath)) +
                                       " on line " + std::to_string(firstLine));
   }
 
   void CheckFolder(const PredictedLine& entry, const std::string& path) {
-    auto [seen, added] = folders_.emplace(FoldCase(path), SeenPath{entry.manifestLine, entry.path});
+    auto [seen, added] = folders_.emplace(FoldCase(path), SeenPath{entry.step.line, entry.step.path});
     if (!added) {
       // Another spelling of a folder made before ("D ." after "D") does no harm.
-      if (FoldCase(seen->second.path) == FoldCase(entry.path)) Duplicate(entry, seen->second.line, seen->second.path, "folder");
+      if (FoldCase(seen->second.path) == FoldCase(entry.step.path)) Duplicate(entry, seen->second.line, seen->second.path, "folder");
       return;
     }
     if (!UninstallerRemovesFolder(path)) {
       const std::string folder = FolderOf(path);
-      Warning(entry.manifestLine,
+      Warning(entry.step.line,
               "the uninstaller does not remove the folder " + Quoted(path) +
                   ": it stays after an uninstall, and the product folder with it",
               Grouping{"folder stays", folder, ShowAnsi(ExtractFileName(path)),
@@ -447,26 +440,26 @@ private:
 
   void CheckFile(const PredictedLine& entry, const std::string& path) {
     if (entry.replaced.any && entry.replaced.line > 0) {
-      const auto first = byLine_.find(entry.replaced.line);
-      const std::string firstPath = first != byLine_.end() ? first->second->path : std::string();
+      const PredictedLine* first = fresh_.AtManifestLine(entry.replaced.line);
+      const std::string firstPath = first ? first->step.path : std::string();
       if (entry.replaced.source == entry.source) {
         Duplicate(entry, entry.replaced.line, firstPath, "file");
       } else {
-        Error(entry.manifestLine,
+        Error(entry.step.line,
               "this copy replaces " + Quoted(firstPath) + ", which line " + std::to_string(entry.replaced.line) +
                   " copied from another file" +
-                  (FoldCase(firstPath) == FoldCase(entry.path) ? " (Windows takes the two names for one)" : "") +
+                  (FoldCase(firstPath) == FoldCase(entry.step.path) ? " (Windows takes the two names for one)" : "") +
                   ": one of the two files is lost");
       }
       return;
     }
-    if (entry.word != "Ok" && entry.fault.kind != VolumeFault::kNotInDistribution &&
+    if (!entry.Succeeded() && entry.fault.kind != VolumeFault::kNotInDistribution &&
         entry.fault.kind != VolumeFault::kSourceIsFolder)
       return;
     if (!UninstallerRemovesFile(path)) {
       const std::string folder = FolderOf(path);
-      Warning(entry.manifestLine,
-              "the uninstaller does not remove " + Quoted(entry.path) +
+      Warning(entry.step.line,
+              "the uninstaller does not remove " + Quoted(entry.step.path) +
                   ": it stays after an uninstall, and the product folder with it",
               Grouping{"file stays", folder, ShowAnsi(ExtractFileName(path)),
                        "the uninstaller does not remove {count} files " + InFolder(folder, "at the top") +
@@ -475,10 +468,11 @@ private:
   }
 
   // The line after the entries: SETUP.EXE's copy of itself.
-  void CheckUninstallerCopy(size_t logged) {
-    if (logged >= fresh_.lines.size()) return;
-    const PredictedLine& copy = fresh_.lines[logged];
-    if (copy.word == "Error") {
+  void CheckUninstallerCopy() {
+    const PredictedLine* uninstaller = fresh_.UninstallerCopy();
+    if (!uninstaller) return;
+    const PredictedLine& copy = *uninstaller;
+    if (copy.Failed()) {
       bool logsError;
       Error(0, "SETUP.EXE cannot copy itself into the destination as " + std::string(footprint::kUninstallerExe) +
                    ", so the install fails: " + FaultText(fresh_.destination).Reason(copy, logsError));
@@ -504,35 +498,12 @@ private:
   }
 
   const std::vector<TreeItem>& tree_;
-  DistributionFiles files_;
   Report& report_;
-  Prediction fresh_, fallback_;
-  std::map<int, const PredictedLine*> byLine_;
+  const Prediction& fresh_;
+  const Prediction& fallback_;
   std::map<std::string, SeenPath> folders_;
   std::set<const TreeItem*> read_;
 };
-
-// Reads setup.ini whole; false (reported) when it cannot.
-bool ReadManifest(const std::filesystem::path& dist, const TreeItem* item, Report& report, std::string& bytes) {
-  if (!item) {
-    report.Error(kManifest, 0, InOutErrorText(2) + ": SETUP.EXE finds no setup.ini beside it and installs nothing");
-    return false;
-  }
-  if (item->folder) {
-    // Windows refuses to open a folder as a file.
-    report.Error(kManifest, 0, InOutErrorText(5) + ": setup.ini is a folder");
-    return false;
-  }
-  std::ifstream in(PathOfName(dist, item->name), std::ios::binary);
-  if (!in) {
-    report.Error(kManifest, 0, InOutErrorText(5) + ": " + std::generic_category().message(errno));
-    return false;
-  }
-  std::ostringstream content;
-  content << in.rdbuf();
-  bytes = content.str();
-  return true;
-}
 
 void CheckSetupProgram(const std::filesystem::path& dist, const TreeItem* item, const CheckOptions& options,
                        Report& report) {
@@ -584,21 +555,24 @@ void ReportSignature(const std::filesystem::path& file, const std::string& shown
   }
 }
 
-Report CheckDistribution(const std::filesystem::path& dist, const CheckOptions& options) {
-  Report report;
-  std::vector<TreeItem> tree;
-  if (!ListTree(dist, report, tree)) return report;
-  ReportLetterCase(tree, report);
+void CheckDistributionInto(const Distribution& dist, const CheckOptions& options, Report& report) {
+  if (!dist.Read()) return;
+  ReportLetterCase(dist.Tree(), report);
   if (!options.caFile.empty())
     if (std::string fault = TrustedCertificatesFault(options.caFile); !fault.empty())
       report.Error(options.caFile, 0, fault);
-  std::string bytes;
-  if (ReadManifest(dist, FindTopLevel(tree, kManifest), report, bytes)) {
-    ManifestCheck manifest(tree, report);
-    if (manifest.Run(bytes)) manifest.ReportUninstalled();
-    JudgeMadeDistribution(dist, tree, bytes, &report);
+  if (dist.HasManifest()) {
+    ManifestCheck manifest(dist, report);
+    if (manifest.Run(dist.ManifestBytes())) manifest.ReportUninstalled();
+    JudgeMadeDistribution(dist.Folder(), dist.Tree(), dist.ManifestBytes(), &report);
   }
-  CheckSetupProgram(dist, FindTopLevel(tree, kSetupExe), options, report);
+  CheckSetupProgram(dist.Folder(), dist.TopLevel(kSetupExe), options, report);
+}
+
+Report CheckDistribution(const std::filesystem::path& folder, const CheckOptions& options) {
+  Report report;
+  const Distribution dist(folder, report);
+  CheckDistributionInto(dist, options, report);
   return report;
 }
 
@@ -606,15 +580,16 @@ std::string WhySetupFails(const PredictedLine& line, const std::string& destinat
   return FaultText(destination).For(line);
 }
 
-std::vector<std::string> PredictedLog(const std::filesystem::path& dist) {
-  Report ignored;
-  std::vector<TreeItem> tree;
-  std::string bytes;
+std::vector<std::string> PredictedLog(const Distribution& dist) {
   std::vector<std::string> log;
-  if (!ListTree(dist, ignored, tree) || !ReadManifest(dist, FindTopLevel(tree, kManifest), ignored, bytes)) return log;
-  const std::optional<ListVerdict> verdict = JudgeMadeDistribution(dist, tree, bytes, nullptr);
-  for (const PredictedLine& line :
-       PredictInstall(bytes, DistributionFiles(tree), DefaultPlace(), verdict ? &*verdict : nullptr).lines)
-    log.push_back(Visible(ShowAnsi(line.text)));
+  if (!dist.Read() || !dist.HasManifest()) return log;
+  // A made distribution's SETUP.EXE installs only what its list vouches for.
+  const std::optional<ListVerdict> verdict =
+      JudgeMadeDistribution(dist.Folder(), dist.Tree(), dist.ManifestBytes(), nullptr);
+  InstallPlace place = DefaultPlace();
+  place.verdict = verdict ? &*verdict : nullptr;
+  const std::vector<std::string> lines =
+      verdict ? PredictInstall(dist.ManifestBytes(), dist.Files(), place).Log() : dist.Plan().Log();
+  for (const std::string& line : lines) log.push_back(Visible(ShowAnsi(line)));
   return log;
 }

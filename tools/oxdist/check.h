@@ -15,6 +15,9 @@ struct CheckOptions {
 // model of a fresh Windows (into the default destination and into the fallback one), the
 // folder's files, and SETUP.EXE with its signature.
 Report CheckDistribution(const std::filesystem::path& dist, const CheckOptions& options);
+class Distribution;
+// The same for a distribution already read, into report.
+void CheckDistributionInto(const Distribution& dist, const CheckOptions& options, Report& report);
 
 // The verdict on a signed file's signature (SETUP.EXE, a package), reported under its shown name.
 void ReportSignature(const std::filesystem::path& file, const std::string& shown, const std::string& caFile,
@@ -23,7 +26,7 @@ void ReportSignature(const std::filesystem::path& file, const std::string& shown
 // The log SETUP.EXE will write (UTF-8, what shows nothing written out as in diagnostics)
 // when it installs the distribution afresh into the destination it proposes; empty when the
 // run stops before it logs anything.
-std::vector<std::string> PredictedLog(const std::filesystem::path& dist);
+std::vector<std::string> PredictedLog(const Distribution& dist);
 
 struct PredictedLine;
 // Why SETUP.EXE logs "Error" for a predicted line, installing into destination.

@@ -2,11 +2,13 @@
 
 namespace {
 
-// 0x80-0x9F of Windows-1252; 0 where the code page has no character.
+// 0x80-0x9F of Windows-1252. The five bytes the code page leaves undefined are read by
+// Windows (and Wine) as the C1 controls of the same value, so a name holding them is
+// created, found and copied like any other.
 constexpr char32_t kHighControls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
 char32_t CharOf(unsigned char byte) {
@@ -116,16 +118,6 @@ char32_t Composed(char32_t letter, char32_t mark) {
 
 }  // namespace
 
-bool AnsiToUtf8(std::string_view ansi, std::string& utf8) {
-  utf8.clear();
-  for (char byte : ansi) {
-    const char32_t c = CharOf(static_cast<unsigned char>(byte));
-    if (c == 0 && byte != 0) return false;
-    AppendUtf8(utf8, c);
-  }
-  return true;
-}
-
 bool Utf8ToAnsi(std::string_view utf8, std::string& ansi) {
   ansi.clear();
   for (size_t i = 0; i < utf8.size();) {
@@ -146,10 +138,7 @@ bool Utf8ToAnsi(std::string_view utf8, std::string& ansi) {
 
 std::string ShowAnsi(std::string_view ansi) {
   std::string shown;
-  for (char byte : ansi) {
-    const char32_t c = CharOf(static_cast<unsigned char>(byte));
-    AppendUtf8(shown, c == 0 && byte != 0 ? static_cast<unsigned char>(byte) : c);
-  }
+  for (char byte : ansi) AppendUtf8(shown, CharOf(static_cast<unsigned char>(byte)));
   return shown;
 }
 

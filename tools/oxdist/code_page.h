@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-// False when a byte has no character in Windows-1252 (0x81, 0x8D, 0x8F, 0x90, 0x9D).
-bool AnsiToUtf8(std::string_view ansi, std::string& utf8);
+// Every byte is a character: the five Windows-1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90,
+// 0x9D) are the C1 controls Windows reads them as (0x81 is U+0081), both ways.
 // False when the text is no valid UTF-8 or holds a character Windows-1252 has not.
 bool Utf8ToAnsi(std::string_view utf8, std::string& ansi);
-// For messages: UTF-8, an undefined byte the C1 control Windows reads it as (0x81 is U+0081).
+// Windows-1252 text in UTF-8 (for names on Linux, and for messages).
 std::string ShowAnsi(std::string_view ansi);
 
 // True when the bytes are valid UTF-8.

@@ -8,8 +8,10 @@
 
 #include "check.h"
 #include "code_page.h"
+#include "distribution.h"
 #include "make.h"
 #include "msi_package.h"
+#include "previous_install.h"
 #include "product_tree.h"
 #include "rtl/strings.h"
 #include "shipped_setup.h"
@@ -38,11 +40,13 @@ const CommandUsage kCommandUsages[] = {
      "into DIST_DIR, a new or empty folder, and checks the distribution\n"},
     {"check",
      "  oxdist check DIST_DIR [--strict] [--ca CERTS.pem] [--log]\n"
+     "  oxdist check DIST_DIR --previous OLD_DIST_DIR [--strict] [--ca CERTS.pem] [--log]\n"
      "  oxdist check PACKAGE.msi [--strict] [--ca CERTS.pem] [--previous OLD.msi]\n",
      "check reports what would go wrong for a customer; --log first prints the log SETUP.EXE will write\n"
-     "when it installs the distribution afresh, and an empty line after it; a package is judged by the\n"
-     "validation rules (ICE) packaging pipelines run, and with --previous by the component rules of an\n"
-     "upgrade from OLD.msi\n"},
+     "when it installs the distribution afresh (with --previous: when it updates what OLD_DIST_DIR\n"
+     "installed), and an empty line after it; --previous OLD_DIST_DIR names the files an update from it\n"
+     "leaves behind; a package is judged by the validation rules (ICE) packaging pipelines run, and with\n"
+     "--previous by the component rules of an upgrade from OLD.msi\n"},
     {"sign", "  oxdist sign DIST_DIR PFX --password-file FILE [--ca CERTS.pem] [--strict]\n",
      "sign signs the SETUP.EXE of a made distribution, then checks it\n"},
     {"msi",
@@ -221,13 +225,22 @@ int Run(const std::vector<std::string>& args) {
       return Finish(CheckPackage(folders[0], PackageCheckOptions{arguments.caFile, PathFromUtf8(arguments.previous)}),
                     arguments.strict);
     }
-    if (!arguments.previous.empty()) return Usage("--previous goes with a package", command);
+    // A distribution's previous version is a distribution folder, a package's a package.
+    const fs::path previous = PathFromUtf8(arguments.previous);
+    if (!arguments.previous.empty() && IsPackageFile(previous))
+      return Usage("--previous with a distribution folder takes the previous distribution folder, not a package", command);
+    Report report;
+    const Distribution dist(folders[0], report);
     if (arguments.log) {
-      for (const std::string& line : PredictedLog(folders[0])) std::cout << line << "\n";
+      const std::vector<std::string> log =
+          arguments.previous.empty() ? PredictedLog(dist) : PredictedUpdateLog(dist, previous);
+      for (const std::string& line : log) std::cout << line << "\n";
       // An empty line ends the log (no line of it is empty): the diagnostics follow.
       std::cout << "\n";
     }
-    return Finish(CheckDistribution(folders[0], CheckOptions{arguments.caFile}), arguments.strict);
+    CheckDistributionInto(dist, CheckOptions{arguments.caFile}, report);
+    if (!arguments.previous.empty()) CheckAgainstPrevious(dist, previous, report);
+    return Finish(report, arguments.strict);
   }
   if (command == "make") {
     if (folders.size() != 2) return Usage("make takes a product folder and a distribution folder", command);

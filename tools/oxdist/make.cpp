@@ -65,8 +65,8 @@ void CheckProductTree(const std::vector<TreeItem>& tree, const std::string& mani
   const std::vector<const TreeItem*> items = ItemsByLine(tree);
   const Prediction prediction = PredictInstall(manifest, DistributionFiles(tree), DefaultPlace());
   for (const PredictedLine& line : prediction.lines) {
-    const size_t index = static_cast<size_t>(line.manifestLine);
-    if (line.word != "Error" || index >= items.size() || !items[index] ||
+    const size_t index = static_cast<size_t>(line.step.line);
+    if (!line.Failed() || index >= items.size() || !items[index] ||
         items[index]->name.size() > kMaxEntryPathLength)
       continue;
     report.Error(items[index]->shown, 0, WhySetupFails(line, prediction.destination));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "check.h"
+#include "distribution.h"
 #include "code_page.h"
 #include "footprint.h"
 #include "msi_cabinet.h"
@@ -59,7 +60,7 @@ public:
     std::vector<std::vector<CabinetFile>> cabinets(1);
     uint64_t cabinetBytes = 0, allBytes = 0;
     for (const PackageFile& file : layout.files) {
-      const fs::path source = PathOfName(dist_, file.path);
+      const fs::path source = PathOfName(dist_, file.source);
       contents.files.emplace_back();
       if (!ReadFileFacts(source, contents.files.back())) {
         error = "cannot read " + Utf8Of(source);
@@ -210,17 +211,14 @@ Report MakePackage(const fs::path& dist, const fs::path& package, const PackageO
     report.Error(shown, 0, "--version " + options.version + ": " + fault);
     return report;
   }
-  Report report = CheckDistribution(dist, CheckOptions{options.caFile});
+  Report report;
+  const Distribution distribution(dist, report);
+  CheckDistributionInto(distribution, CheckOptions{options.caFile}, report);
   if (report.Count(Severity::kError) > 0) {
     report.Error(shown, 0, "not made: the distribution has errors");
     return report;
   }
-  std::string manifest;
-  if (!ReadWhole(TopLevelFile(dist, footprint::kManifestName), manifest)) {
-    report.Error(shown, 0, "not made: cannot read setup.ini");
-    return report;
-  }
-  const PackageLayout layout = LayoutOfManifest(manifest);
+  const PackageLayout layout = LayoutOfPlan(distribution.Plan());
   std::string error, productCode;
   if (!PackageBuild(dist, package, options).Make(layout, productCode, error)) {
     report.Error(shown, 0, "not made: " + error);

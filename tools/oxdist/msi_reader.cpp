@@ -191,9 +191,7 @@ std::u16string TableStream(const std::string& name) {
 
 std::string Text(const std::string& bytes, int codePage) {
   // Windows-1252, and a neutral database as a Western Windows reads it; any other page as it is.
-  std::string utf8;
-  if ((codePage == 1252 || codePage == 0) && AnsiToUtf8(bytes, utf8)) return utf8;
-  return bytes;
+  return codePage == 1252 || codePage == 0 ? ShowAnsi(bytes) : bytes;
 }
 
 std::string IdtType(uint32_t type) {

@@ -4,12 +4,9 @@
 
 #include "code_page.h"
 #include "footprint.h"
-#include "product_tree.h"
-#include "setup/manifest.h"
-#include "uninstall/known_files.h"
+#include "prediction.h"
+#include "uninstall/removal_shape.h"
 #include "uninstall_coverage.h"
-
-using namespace known_files;
 
 namespace {
 
@@ -44,7 +41,7 @@ public:
     return layout_.folders.back();
   }
 
-  void Entry(char kind, const std::string& path, int line) {
+  void Entry(char kind, const std::string& path, const std::string& source, int line) {
     if (kind == 'D') {
       Folder(path).created = true;
       return;
@@ -57,6 +54,7 @@ public:
     }
     PackageFile file;
     file.path = path;
+    file.source = source;
     file.folder = Folder(ParentOf(path)).path;
     file.name = NameOf(path);
     file.line = line;
@@ -66,25 +64,20 @@ public:
     layout_.files.push_back(file);
   }
 
-  // What the uninstaller deletes by mask and by name, and the folders it removes, as rows:
-  // its fixed names also where the package installs them, as a user-owned file or one an
-  // older version installed as user-owned stays with its component until these rows go.
+  // What the uninstaller deletes by mask and by name, and the folders it removes, as rows,
+  // in its order: its fixed names also where the package installs them, as a user-owned
+  // file or one an older version installed as user-owned stays with its component until
+  // these rows go.
   void AddRemovals() {
-    const std::string images = NormalPath(kImagesFolder);
-    for (const char* mask : kImageMasks) Removal(images, mask);
-    Removal(images, "");
-    for (const char* language : kLanguages) {
-      const std::string pages = Join(kDocFolder, language);
-      const std::string examples = Join(pages, kExamplesFolder);
-      Removal(examples, kPageMask);
-      Removal(examples, "");
-      Removal(pages, kPageMask);
-      Removal(pages, "");
+    for (const RemovalOp& op : RemovalShape()) {
+      if (op.kind == RemovalOp::kDeleteByMask || op.kind == RemovalOp::kDeleteFile) Removal(op.folder, op.name);
+      if (op.kind == RemovalOp::kEnter || op.kind == RemovalOp::kEnterToRemove)
+        entered_.push_back({op.folder, op.kind == RemovalOp::kEnterToRemove});
+      if (op.kind == RemovalOp::kLeave) {
+        if (entered_.back().second) Removal(entered_.back().first, "");  // the folder once empty
+        entered_.pop_back();
+      }
     }
-    Removal(kDocFolder, "");
-    for (const char* name : kInstalledFiles) NamedRemoval(name);
-    for (const char* name : kSampleFiles) NamedRemoval(NormalPath(name));
-    Removal(kSamplesFolder, "");
     Removal("", "");
   }
 
@@ -94,29 +87,22 @@ private:
   void Removal(const std::string& folder, const std::string& name) {
     layout_.removals.push_back(RemovalRow{Folder(folder).path, name});
   }
-  void NamedRemoval(const std::string& path) { Removal(ParentOf(path), NameOf(path)); }
 
   PackageLayout layout_;
   std::map<std::string, size_t> folders_, files_;
+  std::vector<std::pair<std::string, bool>> entered_;  // the folders entered, innermost last; whether each goes
 };
 
 }  // namespace
 
-std::string NormalPath(std::string_view path) {
-  std::string normal;
-  for (const std::string& part : PathParts(path))
-    if (!part.empty() && part != ".") normal = Join(normal, part);
-  return normal;
-}
-
-PackageLayout LayoutOfManifest(const std::string& manifestBytes) {
+PackageLayout LayoutOfPlan(const Prediction& plan) {
   LayoutBuilder builder;
-  MemorySource source(manifestBytes);
-  ManifestParser parser(source);
-  parser.ReadCount();
-  for (ManifestEntry entry; parser.NextEntry(entry);) {
-    if (entry.kind != 'D' && entry.kind != '0' && entry.kind != '1') continue;
-    builder.Entry(entry.kind, NormalPath(entry.path), parser.ItemLine());
+  for (const PredictedLine& line : plan.lines) {
+    if (!line.Succeeded() || line.step.action == StepAction::kCopyUninstaller) continue;
+    // Where the step made or wrote, below the destination, as Windows opens it.
+    std::string relative;
+    if (line.target.empty() || !RelativeTo(plan.destination, line.target, relative)) continue;
+    builder.Entry(line.step.kind, relative, line.source ? line.source->name : std::string(), line.step.line);
   }
   builder.AddRemovals();
   return builder.Take();

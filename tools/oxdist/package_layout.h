@@ -1,6 +1,5 @@
-// What a Windows Installer package of a distribution holds, decided from the manifest (read
-// by the installer's own reader) and the uninstaller's own lists, before any table is
-// written: the folders, the files with what an update and a removal do to each, and the
+// What a Windows Installer package of a distribution holds, decided from SETUP.EXE's own plan
+// of the distribution and the uninstaller's own removal, before any table is written: the folders, the files with what an update and a removal do to each, and the
 // removal rows that stand for the uninstaller's masks and fixed names.
 #pragma once
 #include <string>
@@ -18,7 +17,8 @@ struct PackageFolder {
 };
 
 struct PackageFile {
-  std::string path;  // Windows-1252, backslashes, as the manifest spells it (first spelling)
+  std::string path;    // Windows-1252, backslashes, as Windows names what the first entry of it writes
+  std::string source;  // the distribution's file it is copied from, by its name in the folder
   std::string folder;  // the path of its folder
   std::string name;
   int line = 0;            // its (first) line in setup.ini
@@ -39,9 +39,7 @@ struct PackageLayout {
   std::vector<RemovalRow> removals;
 };
 
-// The layout of a manifest that check has passed.
-PackageLayout LayoutOfManifest(const std::string& manifestBytes);
-
-// The path Windows opens for a manifest path: separators at backslashes and slashes,
-// empty and "." parts dropped.
-std::string NormalPath(std::string_view path);
+struct Prediction;
+// The layout of what SETUP.EXE's plan of a distribution that check has passed makes and
+// writes below the destination.
+PackageLayout LayoutOfPlan(const Prediction& plan);

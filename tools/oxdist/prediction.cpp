@@ -1,5 +1,7 @@
 #include "prediction.h"
 
+#include <algorithm>
+
 #include "code_page.h"
 #include "footprint.h"
 #include "helpers/path_walk.h"
@@ -9,39 +11,32 @@
 
 namespace {
 
-// Where the model puts the distribution and SETUP.EXE: a drive of their own, so no entry
-// can reach them through the destination.
-constexpr char kDistributionFolder[] = "X:\\distribution\\";
-constexpr char kProgramFile[] = "X:\\distribution\\SETUP.EXE";
-
-// The pass's host and file system at once: it records the log, and runs each file operation
-// on the volume, keeping the first failure of every log line.
-class ModelRun : public SetupHost, public InstallFiles, public FolderSystem {
+// The pass's host, observer and file system at once: it records each step with its log
+// line and outcome, and runs each file operation on the volume, keeping the first failure of
+// every line.
+class ModelRun : public SetupHost, public StepObserver, public InstallFiles, public FolderSystem {
 public:
-  ModelRun(Prediction& prediction, const DistributionFiles& files, std::vector<ManifestEntry>& entries,
-           const std::vector<int>& entryLines, const ListVerdict* verdict)
-      : prediction_(prediction), files_(files), entries_(entries), entryLines_(entryLines), verdict_(verdict) {
-    prediction_.lines.reserve(entries.size() + 2);
+  ModelRun(Prediction& prediction, const DistributionFiles& files, const std::string& distributionFolder,
+           const ListVerdict* verdict)
+      : prediction_(prediction), files_(files), distributionFolder_(distributionFolder), verdict_(verdict) {}
+
+  // StepObserver
+  void Planned(const InstallStep& step) override {
+    PredictedLine& line = prediction_.lines.emplace_back();
+    line.step = step;
+    awaitingText_ = true;
   }
+  void Applied(const InstallStep&, StepOutcome outcome) override { Line().outcome = outcome; }
 
   // SetupHost
   void RunStarted() override {}
   void DestinationCorrected(const std::string&) override {}
-  void AddLogLine(const std::string& line) override {
-    PredictedLine predicted;
-    const size_t index = prediction_.lines.size();
-    if (index < entries_.size()) {
-      predicted.manifestLine = entryLines_[index];
-      predicted.kind = entries_[index].kind;
-      predicted.path = std::move(entries_[index].path);
-    }
-    predicted.text = line;
-    prediction_.lines.push_back(std::move(predicted));
+  void AddLogLine(const std::string& text) override {
+    if (!awaitingText_) prediction_.lines.emplace_back().done = true;  // the line after the pass
+    awaitingText_ = false;
+    Line().text = text;
   }
-  void AppendToLastLogLine(const std::string& word) override {
-    prediction_.lines.back().text += word;
-    prediction_.lines.back().word = word;
-  }
+  void AppendToLastLogLine(const std::string& word) override { Line().text += word; }
   void SetProgressMax(int) override {}
   void SetProgress(int) override {}
   void ProcessMessages() override {}
@@ -58,7 +53,7 @@ public:
   bool FolderExists(const std::string& path) override { return prediction_.volume.IsFolder(path); }
   bool CreateFolder(const std::string& path) override {
     VolumeFault fault;
-    if (prediction_.volume.CreateFolder(path, Line().manifestLine, fault)) return true;
+    if (prediction_.volume.CreateFolder(path, Line().step.line, fault)) return true;
     Note(fault);
     return false;
   }
@@ -68,28 +63,20 @@ public:
     fault.refusal = static_cast<int>(why);
     Note(fault);
   }
-  bool CopyUninstaller(const std::string& target) override { return CopyReplacing(kProgramFile, target, false); }
+  bool CopyUninstaller(const std::string& target) override { return Write(target, nullptr); }
   bool CopyReplacing(const std::string& source, const std::string& target, bool) override {
     const TreeItem* item = nullptr;
     VolumeFault fault;
-    if (source != kProgramFile && !FindSource(source, item, fault)) {
+    if (!FindSource(source, item, fault)) {
       Note(fault);
       return false;
     }
-    const std::string relative = source.substr(sizeof kDistributionFolder - 1);
-    if (source != kProgramFile && verdict_ && verdict_->copied.count(relative) == 0) {
+    if (verdict_ && verdict_->copied.count(source.substr(distributionFolder_.size())) == 0) {
       fault.kind = VolumeFault::kNotAsMade;
       Note(fault);
       return false;
     }
-    Line().source = item;
-    std::string normal;
-    if (!prediction_.volume.WriteFile(target, Line().manifestLine, item, fault, Line().replaced, normal)) {
-      Note(fault);
-      return false;
-    }
-    Line().target = normal;
-    return true;
+    return Write(target, item);
   }
 
 private:
@@ -98,10 +85,31 @@ private:
     if (Line().fault.kind == VolumeFault::kNone) Line().fault = fault;
   }
 
+  // A copy of item (nullptr: the setup program) onto target.
+  bool Write(const std::string& target, const TreeItem* item) {
+    Line().source = item;
+    VolumeFault fault;
+    std::string normal;
+    if (!prediction_.volume.WriteFile(target, Line().step.line, item, fault, Line().replaced, normal)) {
+      Note(fault);
+      return false;
+    }
+    Line().target = normal;
+    return true;
+  }
+
   // What a copy opens in the distribution folder.
   bool FindSource(const std::string& source, const TreeItem*& item, VolumeFault& fault) const {
+    // The ANSI call takes the distribution's folder and the entry together.
+    if (source.size() > WindowsVolume::kMaxPath) {
+      fault.kind = VolumeFault::kSourceTooLong;
+      fault.path = source;
+      fault.length = source.size();
+      fault.limit = WindowsVolume::kMaxPath;
+      return false;
+    }
     std::string normal, relative;
-    if (!NormalPath(source, normal) || !RelativeTo(kDistributionFolder, normal, relative)) {
+    if (!NormalPath(source, normal) || !RelativeTo(distributionFolder_, normal, relative)) {
       fault.kind = VolumeFault::kOutsideDistribution;
       return false;
     }
@@ -122,9 +130,9 @@ private:
 
   Prediction& prediction_;
   const DistributionFiles& files_;
-  std::vector<ManifestEntry>& entries_;  // each path moves to its line
-  const std::vector<int>& entryLines_;
+  const std::string& distributionFolder_;
   const ListVerdict* verdict_;
+  bool awaitingText_ = false;  // a step was planned and its log line is next
 };
 
 }  // namespace
@@ -149,40 +157,46 @@ const TreeItem* DistributionFiles::Find(const std::string& relative) const {
   return found;
 }
 
-Prediction PredictInstall(std::string_view manifest, const DistributionFiles& files, const InstallPlace& place,
-                          const ListVerdict* verdict) {
+const PredictedLine* Prediction::AtManifestLine(int line) const {
+  // Entries log in the order of their lines; the uninstaller's copy and "Done" come last.
+  const auto found = std::lower_bound(lines.begin(), lines.end(), line, [](const PredictedLine& predicted, int wanted) {
+    return predicted.step.line > 0 && predicted.step.line < wanted;
+  });
+  return found != lines.end() && found->step.line == line && !found->done ? &*found : nullptr;
+}
+
+const PredictedLine* Prediction::UninstallerCopy() const {
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+    if (!it->done && it->step.action == StepAction::kCopyUninstaller) return &*it;
+  return nullptr;
+}
+
+std::vector<std::string> Prediction::Log() const {
+  std::vector<std::string> log;
+  log.reserve(lines.size());
+  for (const PredictedLine& line : lines) log.push_back(line.text);
+  return log;
+}
+
+Prediction PredictInstall(std::string_view manifest, const DistributionFiles& files, const InstallPlace& place) {
   Prediction prediction;
   prediction.destination = place.destination;
-  if (verdict && !verdict->stopped.empty()) {
-    prediction.stopped = verdict->stopped;
+  if (place.verdict && !place.verdict->stopped.empty()) {
+    prediction.stopped = place.verdict->stopped;
     return prediction;
   }
+  if (place.installed) prediction.volume = *place.installed;
   for (const std::string& folder : place.existingFolders) prediction.volume.AddFolder(folder);
 
-  // The entries that log a line, in order, with their lines.
-  std::vector<ManifestEntry> entries;
-  std::vector<int> entryLines;
-  try {
-    MemorySource source(manifest);
-    ManifestParser parser(source);
-    parser.ReadCount();
-    for (ManifestEntry entry; parser.NextEntry(entry);) {
-      if (entry.kind != 'D' && entry.kind != '0' && entry.kind != '1') continue;
-      entries.push_back(entry);
-      entryLines.push_back(parser.ItemLine());
-    }
-  } catch (const Exception&) {
-  }
-
-  ModelRun run(prediction, files, entries, entryLines, verdict);
+  ModelRun run(prediction, files, place.distributionFolder, place.verdict);
   MemorySource source(manifest);
   try {
-    InstallPass(run, source, run, SetupJob{kDistributionFolder, place.destination, SetupMode::Install},
-                place.destination);
-    run.AddLogLine("Done");
+    InstallPass(run, source, run, SetupJob{place.distributionFolder, place.destination, place.mode},
+                place.destination, &run);
+    run.AddLogLine(kRunEndLine);
     for (PredictedLine& line : prediction.lines)
-      if (line.kind == 'D' && (line.fault.kind == VolumeFault::kRefusedPath ||
-                               !NormalPath(place.destination + line.path, line.target)))
+      if (line.step.action == StepAction::kMakeFolder && !line.done &&
+          (line.step.refusal != EntryPathFault::kNone || !NormalPath(line.step.target, line.target)))
         line.target.clear();
   } catch (const Exception& e) {
     prediction.stopped = e.Message();

@@ -148,8 +148,7 @@ std::string Utf8Of(const fs::path& path) {
 }
 
 fs::path PathOfName(const fs::path& root, std::string_view ansiName) {
-  std::string utf8;
-  if (!AnsiToUtf8(ansiName, utf8)) utf8 = ShowAnsi(ansiName);
+  std::string utf8 = ShowAnsi(ansiName);
   std::replace(utf8.begin(), utf8.end(), '\\', '/');
   return root / PathFromUtf8(utf8);
 }
@@ -228,7 +227,7 @@ std::string WindowsNameFault(std::string_view name) {
   if (!name.empty() && (name.back() == ' ' || name.back() == '.') && name != "." && name != "..")
     return "Windows drops a blank or dot at the end of a name";
   if (std::string device = DeviceNameOf(name); !device.empty())
-    return "the name is the device " + device + " on Windows (also with an extension): it opens the device, not a file";
+    return "the name is the device " + ShowAnsi(device) + " on Windows (also with an extension): it opens the device, not a file";
   return std::string();
 }
 
@@ -247,6 +246,12 @@ bool ListTree(const fs::path& root, Report& report, std::vector<TreeItem>& items
   descent.inside.push_back(descent.root);
   ListFolder(root, nullptr, descent, report, items);
   return true;
+}
+
+const TreeItem* FindTopLevel(const std::vector<TreeItem>& tree, std::string_view name) {
+  for (const TreeItem& item : tree)
+    if (item.name.find('\\') == std::string::npos && FoldCase(item.name) == FoldCase(name)) return &item;
+  return nullptr;
 }
 
 bool TreeOrder(std::string_view a, std::string_view b) {

@@ -55,3 +55,6 @@ void ReportLetterCase(const std::vector<TreeItem>& items, Report& report);
 
 // Byte order of the names, folder by folder, so parents come first.
 bool TreeOrder(std::string_view a, std::string_view b);
+
+// The file or folder of that name (any letter case) at the top of a listed tree; nullptr when none.
+const TreeItem* FindTopLevel(const std::vector<TreeItem>& tree, std::string_view name);

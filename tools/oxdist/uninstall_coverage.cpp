@@ -5,53 +5,38 @@
 
 #include "code_page.h"
 #include "footprint.h"
-#include "product_tree.h"
-#include "uninstall/known_files.h"
-#include "wildcard.h"
-
-using namespace known_files;
+#include "short_name_match.h"
+#include "uninstall/removal_shape.h"
 
 namespace {
 
 bool Same(std::string_view a, std::string_view b) { return FoldCase(a) == FoldCase(b); }
 
-bool IsLanguage(std::string_view name) {
-  for (const char* language : kLanguages)
-    if (Same(name, language)) return true;
-  return false;
-}
-
-// The folders the uninstaller removes, as parts: DOC, DOC\Images, DOC\<language>,
-// DOC\<language>\Examples, Samples.
-bool IsRemovedFolder(const std::vector<std::string>& parts) {
-  const std::vector<std::string> images = PathParts(kImagesFolder);
-  if (parts.size() == 1) return Same(parts[0], kDocFolder) || Same(parts[0], kSamplesFolder);
-  if (parts.size() < 2 || !Same(parts[0], kDocFolder)) return false;
-  if (parts.size() == 2) return Same(parts[1], images[1]) || IsLanguage(parts[1]);
-  return parts.size() == 3 && IsLanguage(parts[1]) && Same(parts[2], kExamplesFolder);
+// A mask of the uninstaller takes a name as Windows' file search does: by the long name or by
+// the short one (a three-letter extension mask such as "*.htm" also takes "page.html",
+// whose short name is PAGE~1.HTM); it passes over names that begin with a dot.
+bool MaskTakes(std::string_view name, std::string_view mask) {
+  return !name.empty() && name[0] != '.' && MatchesMaskOrShortName(name, mask);
 }
 
 }  // namespace
 
 bool UninstallerRemovesFile(std::string_view path) {
-  for (const char* name : kInstalledFiles)
-    if (Same(path, name)) return true;
-  for (const char* name : kSampleFiles)
-    if (Same(path, name)) return true;
   // Its copy of itself goes with the self-removal script.
   if (Same(path, footprint::kUninstallerExe)) return true;
-
-  std::vector<std::string> parts = PathParts(path);
-  const std::string name = parts.back();
-  parts.pop_back();
-  // Deletion by mask passes over names that begin with a dot.
-  if (name.empty() || name[0] == '.' || !IsRemovedFolder(parts) || parts.size() < 2) return false;
-  if (parts.size() == 2 && Same(parts[1], PathParts(kImagesFolder)[1])) {
-    for (const char* mask : kImageMasks)
-      if (MatchesMask(name, mask)) return true;
-    return false;
+  const size_t split = path.rfind('\\');
+  const std::string_view folder = split == std::string_view::npos ? std::string_view() : path.substr(0, split);
+  const std::string_view name = split == std::string_view::npos ? path : path.substr(split + 1);
+  for (const RemovalOp& op : RemovalShape()) {
+    if (op.kind == RemovalOp::kDeleteFile && Same(path, RemovalPath(op.folder, op.name))) return true;
+    if (op.kind == RemovalOp::kDeleteByMask && Same(folder, op.folder) && MaskTakes(name, op.name)) return true;
   }
-  return MatchesMask(name, kPageMask);
+  return false;
 }
 
-bool UninstallerRemovesFolder(std::string_view path) { return path.empty() || IsRemovedFolder(PathParts(path)); }
+bool UninstallerRemovesFolder(std::string_view path) {
+  if (path.empty()) return true;
+  for (const RemovalOp& op : RemovalShape())
+    if (op.kind == RemovalOp::kEnterToRemove && Same(path, op.folder)) return true;
+  return false;
+}

@@ -55,8 +55,10 @@ std::string DeviceNameOf(std::string_view name) {
   const std::string upper = FoldCase(base);
   for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"})
     if (upper == device) return upper;
-  if (upper.size() == 4 && (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0) && upper[3] >= '1' &&
-      upper[3] <= '9')
+  // A port's number is a digit 1 to 9, or one of the superscript digits of Windows-1252
+  // (Windows' own digit test counts them).
+  const bool port = upper.size() == 4 && (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0);
+  if (port && ((upper[3] >= '1' && upper[3] <= '9') || upper[3] == '\xB9' || upper[3] == '\xB2' || upper[3] == '\xB3'))
     return upper;
   return std::string();
 }

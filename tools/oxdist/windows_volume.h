@@ -25,6 +25,7 @@ struct VolumeFault {
     kNotInDistribution,
     kOutsideDistribution,
     kSourceIsFolder,  // path: the distribution's folder a copy would read
+    kSourceTooLong,   // path: the distribution's file with the folder it lies in; length and limit
     kRefusedPath,     // refusal: why SETUP.EXE refuses the entry's path before anything else
     kNotAsMade,       // a made distribution's file that its list does not hold with these bytes
   } kind = kNone;
@@ -45,7 +46,8 @@ bool NormalPath(std::string_view raw, std::string& normal);
 bool RelativeTo(const std::string& folder, const std::string& normal, std::string& relative);
 
 // The device Windows opens for a name ("CON" for "con", "NUL" for "nul.txt", "COM1" for
-// "Com1 .log"); empty when the name is an ordinary one.
+// "Com1 .log", "LPT\xB2" for "lpt\xB2.txt"); empty when the name is an ordinary one. Wine
+// opens no device for the superscript digits' names: they are files there.
 std::string DeviceNameOf(std::string_view name);
 
 class WindowsVolume {

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "distribution.h"
 #include "check.h"
 #include "dist_folder.h"
 
@@ -131,11 +132,11 @@ const BrokenDist kDists[] = {
      SetupKind::k32, Missing::kNone},
     {"device names", "3\r\nD\r\n1 nul.txt\r\n1 Com1.log\r\n1 aux\\x.txt\r\n", {},
      {"setup.ini:3: error: \"nul.txt\" names the device NUL: Windows opens the device, not a file (CON, PRN, AUX, "
-      "NUL, COM1 to COM9, LPT1 to LPT9, CONIN$ and CONOUT$, also with an extension): SETUP.EXE logs \"Error\" for it",
+      "NUL, COM1 to COM9, LPT1 to LPT9, COM\xc2\xb9 to COM\xc2\xb3, LPT\xc2\xb9 to LPT\xc2\xb3, CONIN$ and CONOUT$, also with an extension): SETUP.EXE logs \"Error\" for it",
       "setup.ini:4: error: \"Com1.log\" names the device COM1: Windows opens the device, not a file (CON, PRN, AUX, "
-      "NUL, COM1 to COM9, LPT1 to LPT9, CONIN$ and CONOUT$, also with an extension): SETUP.EXE logs \"Error\" for it",
+      "NUL, COM1 to COM9, LPT1 to LPT9, COM\xc2\xb9 to COM\xc2\xb3, LPT\xc2\xb9 to LPT\xc2\xb3, CONIN$ and CONOUT$, also with an extension): SETUP.EXE logs \"Error\" for it",
       "setup.ini:5: error: \"aux\" names the device AUX: Windows opens the device, not a file (CON, PRN, AUX, NUL, "
-      "COM1 to COM9, LPT1 to LPT9, CONIN$ and CONOUT$, also with an extension): SETUP.EXE logs \"Error\" for it"},
+      "COM1 to COM9, LPT1 to LPT9, COM\xc2\xb9 to COM\xc2\xb3, LPT\xc2\xb9 to LPT\xc2\xb3, CONIN$ and CONOUT$, also with an extension): SETUP.EXE logs \"Error\" for it"},
      2, 2},
     {"a file named like the uninstaller's copy", "1\r\nD\r\n1 UNINSTAL.EXE\r\n", {{"UNINSTAL.EXE", "x"}},
      {"setup.ini:3: error: SETUP.EXE copies itself over this file as UnInstal.exe after the last entry: the file is "
@@ -170,8 +171,44 @@ const BrokenDist kDists[] = {
      {"setup.ini:3: error: the path has 256 characters: SETUP.EXE reads only the first 255",
       kLongFile + ": warning: no entry of setup.ini installs this file"},
      2, 2},
-    {"a byte Windows-1252 has no character for", "1\r\nD\r\n1 a\x81.txt\r\n", {},
-     {"setup.ini:3: error: the ANSI code page (Windows-1252) cannot hold this name"}, 2, 2},
+    // Windows reads the five bytes Windows-1252 leaves undefined as C1 controls: a name of
+    // them is a name like any other, here and in the folder.
+    {"bytes Windows-1252 leaves undefined",
+     "1\r\nD\r\nD doc\\English\r\n1 doc\\English\\a\x81\x8d\x8f\x90\x9d.htm\r\n",
+     {{"doc/English/a\xc2\x81\xc2\x8d\xc2\x8f\xc2\x90\xc2\x9d.htm", "x"}},
+     {"setup.ini:4: note: \"doc\\English\\aU+0081U+008DU+008FU+0090U+009D.htm\" is written in Windows-1252: a Windows "
+      "with another ANSI code page (Cyrillic, Greek, Japanese ...) reads another name from setup.ini"},
+     0, 1},
+    {"device names with superscript digits", "2\r\nD\r\n1 COM\xb9.txt\r\n1 lpt\xb3\r\n", {},
+     {"setup.ini:3: error: \"COM\xc2\xb9.txt\" names the device COM\xc2\xb9: Windows opens the device, not a file (CON, "
+      "PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, COM\xc2\xb9 to COM\xc2\xb3, LPT\xc2\xb9 to LPT\xc2\xb3, CONIN$ and "
+      "CONOUT$, also with an extension): SETUP.EXE logs \"Error\" for it",
+      "setup.ini:4: error: \"lpt\xc2\xb3\" names the device LPT\xc2\xb3: Windows opens the device, not a file (CON, "
+      "PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, COM\xc2\xb9 to COM\xc2\xb3, LPT\xc2\xb9 to LPT\xc2\xb3, CONIN$ and "
+      "CONOUT$, also with an extension): SETUP.EXE logs \"Error\" for it"},
+     2, 2},
+    {"a device name with a superscript digit in the folder", "0\r\nD\r\n", {{"doc/Com\xc2\xb2.htm", "x"}},
+     {"doc/Com\xc2\xb2.htm: error: the name is the device COM\xc2\xb2 on Windows (also with an extension): it opens "
+      "the device, not a file"},
+     2, 2},
+    // The distribution's own folder comes before each entry in the path SETUP.EXE reads.
+    {"an entry that fails where the distribution lies deep",
+     "1\r\nD\r\n1 " + std::string(100, 'a') + "\\" + std::string(119, 'b') + "\r\n",
+     {{std::string(100, 'a') + "/" + std::string(119, 'b'), "x"}},
+     {"setup.ini:3: warning: the uninstaller does not remove \"" + std::string(100, 'a') + "\\" +
+          std::string(119, 'b') + "\": it stays after an uninstall, and the product folder with it",
+      "setup.ini:3: warning: unpacked deeper than 38 characters, line 3 fails: SETUP.EXE reads the file at the "
+      "distribution folder's path, a backslash and the entry's 220 characters, and Windows takes no path over 259 (a "
+      "download unpacked below C:\\Users\\...\\Downloads\\ often lies deeper; shorten the entry)"},
+     0, 1},
+    {"an entry that fails wherever the distribution lies",
+     "1\r\nD\r\n1 " + std::string(128, 'a') + "\\" + std::string(126, 'b') + "\r\n",
+     {{std::string(128, 'a') + "/" + std::string(126, 'b'), "x"}},
+     {"setup.ini:3: error: the path is too long for Windows even where the distribution lies as shallow as C:\\x\\: "
+      "SETUP.EXE reads the file at the distribution folder's path and the entry's 255 characters, and Windows takes "
+      "no path over 259 (shorten the entry): SETUP.EXE logs \"Error\" for it",
+      std::string(128, 'a') + "/" + std::string(126, 'b') + ": warning: no entry of setup.ini installs this file"},
+     2, 2},
     {"a character Windows names cannot hold", "1\r\nD\r\n1 a?.txt\r\n", {},
      {"setup.ini:3: error: Windows names hold no '?'"}, 2, 2},
     {"a name in the folder that Windows-1252 cannot hold", "0\r\nD\r\n", {{"\xd0\x94.txt", "x"}},
@@ -228,9 +265,9 @@ const BrokenDist kDists[] = {
      {"setup.ini:3: warning: the uninstaller does not remove \"Samples\\helper.exe\": it stays after an uninstall, "
       "and the product folder with it"},
      0, 1},
-    {"a page the uninstaller's mask misses", "1\r\nD\r\n1 DOC\\English\\index.html\r\n",
-     {{"DOC/English/index.html", "x"}},
-     {"setup.ini:3: warning: the uninstaller does not remove \"DOC\\English\\index.html\": it stays after an "
+    {"a page the uninstaller's mask misses", "1\r\nD\r\n1 DOC\\English\\index.shtml\r\n",
+     {{"DOC/English/index.shtml", "x"}},
+     {"setup.ini:3: warning: the uninstaller does not remove \"DOC\\English\\index.shtml\": it stays after an "
       "uninstall, and the product folder with it"},
      0, 1},
     {"a folder the uninstaller leaves", "0\r\nD\r\nD Plugins\r\n", {},
@@ -326,7 +363,8 @@ TEST(PredictedLog, WritesOutControlsAndUndefinedBytes) {
   folder.Write("setup.ini", std::string("4\r\nD\r\n1 a\x01" "b.txt\r\n1 q\x81.txt\r\n1 OXBARROW.EXE\n1 RISE.WAV\r\n"
                                         "1 n\0ul.txt\r\n", 66));
   fs::copy_file(Setup32(), folder.Root() / "SETUP.EXE");
-  EXPECT_EQ(PredictedLog(folder.Root()), (std::vector<std::string>{
+  Report ignored;
+  EXPECT_EQ(PredictedLog(Distribution(folder.Root(), ignored)), (std::vector<std::string>{
                                              "Create sub-dir \"C:\\Program Files\\Ambergrove\\Oxbarrow\\\" .. Ok",
                                              "copying file aU+0001b.txt .. Error",
                                              "copying file qU+0081.txt .. Error",

@@ -3,7 +3,7 @@
 # command's own usage after it); an option the command does not take is an error, named, and
 # so is --log for a package, and a package to be written over a pipe or device. check --log ends the log with an empty line before the
 # diagnostics. make without --setup ships the 32-bit SETUP.EXE, also from a 64-bit build
-# tree. Certificates to trust (--ca) that cannot be used are named in words before anything
+# tree. check --previous OLD_DIST --log predicts the Update run. Certificates to trust (--ca) that cannot be used are named in words before anything
 # is done: a pipe or a device is never read.
 # Usage: command_line_test.sh OXDIST SAMPLE_DIST
 set -u
@@ -43,6 +43,18 @@ done
 [ "$(sed -n '/^$/{x;p;q};h' "$work/log.txt")" = "Done" ] || { cat "$work/log.txt"; fail "no empty line after the log"; }
 sed '1,/^$/d' "$work/log.txt" | tail -1 | grep -Eqx "[0-9]+ errors?, [0-9]+ warnings?" ||
   fail "the diagnostics do not follow the empty line"
+# With --previous, the log is the Update run's over what that distribution installed: an
+# update over the same version skips every user-owned file, and leaves nothing behind.
+"$oxdist" check "$sample" --previous "$sample" --log >"$work/update.txt" || fail "check --previous --log ended with $?"
+grep -q '^copying file .* \.\. Skip$' "$work/update.txt" || { cat "$work/update.txt"; fail "no Skip in the Update log"; }
+grep -q "no longer installed" "$work/update.txt" && fail "the same version drops files"
+"$oxdist" check "$sample" --previous "$work/none" >"$work/none.txt"
+[ $? -eq 2 ] && grep -q "none: error: cannot read the folder" "$work/none.txt" ||
+  { cat "$work/none.txt"; fail "check --previous of a missing folder"; }
+mkdir "$work/empty"
+"$oxdist" check "$sample" --previous "$work/empty" >"$work/empty.txt"
+[ $? -eq 2 ] && grep -q "empty: error: the previous distribution has no setup.ini" "$work/empty.txt" ||
+  { cat "$work/empty.txt"; fail "check --previous of a folder without setup.ini"; }
 
 printf 'no package' >"$work/oxbarrow.msi"
 err=$("$oxdist" check "$work/oxbarrow.msi" --log 2>&1 >/dev/null)

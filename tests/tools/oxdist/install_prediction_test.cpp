@@ -8,10 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "distribution.h"
 #include "prediction.h"
+#include "previous_install.h"
 #include "product_footprint.h"
 #include "product_tree.h"
+#include "control_ids.h"
 #include "setup_driver.h"
+#include "uninstall/removal.h"
+#include "uninstall_coverage.h"
 #include "test_support.h"
 
 namespace {
@@ -22,7 +27,14 @@ struct ProofCase {
   std::string manifest;
   // The distribution's files besides SETUP.EXE and setup.ini ("{N}" as above).
   std::vector<std::string> files;
+  // The length of the distribution folder's path; 0 for a short one.
+  size_t distributionDepth = 0;
 };
+
+using namespace std::string_literals;
+// 70 characters: below the test's destination (about 180 characters) it fits, below a
+// distribution folder of 200 it does not.
+const std::string kLongEntry = std::string(70, 'a');
 
 const ProofCase kCases[] = {
     {"a complete manifest",
@@ -56,6 +68,12 @@ const ProofCase kCases[] = {
      {"{247}\\a.txt", "{259}", "{262}\\b.txt"}},
     {"a byte-order mark", "\xEF\xBB\xBF" "1\r\nD\r\n1 Oxbarrow.exe\r\n", {"Oxbarrow.exe"}},
     {"a negative count", "-1\r\nD\r\n", {}},
+    {"a NUL byte in a path", "2\r\nD\r\n1 a\0b.txt\r\nD c\0d\r\n1 a\r\n"s, {"a"}},
+    {"bytes Windows-1252 leaves undefined", "2\r\nD\r\nD doc\x81\r\n1 doc\x81\\a\x8d\x8f\x90\x9d.htm\r\n",
+     {"doc\x81\\a\x8d\x8f\x90\x9d.htm"}},
+    // The source a copy reads is the distribution folder's path and the entry's.
+    {"a distribution deeper than its longest entry allows", "2\r\nD\r\n1 " + kLongEntry + "\r\n1 short.txt\r\n",
+     {kLongEntry, "short.txt"}, 200},
 };
 
 void PrintTo(const ProofCase& c, std::ostream* out) { *out << c.name; }
@@ -72,41 +90,82 @@ std::string Expand(std::string text, size_t destinationLength) {
   return text;
 }
 
+// Through the wide calls with the "\\?\" prefix, so a distribution may lie deeper than an
+// ANSI call reaches.
+std::wstring LongPath(const std::string& ansi) {
+  std::wstring wide(ansi.size(), L'\0');
+  wide.resize(MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(),
+                                  static_cast<int>(wide.size())));
+  return L"\\\\?\\" + wide;
+}
+
 // Makes the folders of a relative path below root, then the file.
 void WriteBelow(const std::string& root, const std::string& relative, const std::string& bytes) {
   for (size_t slash = relative.find('\\'); slash != std::string::npos; slash = relative.find('\\', slash + 1))
-    CreateDirectoryA((root + relative.substr(0, slash)).c_str(), nullptr);
-  WriteFileBytes(root + relative, bytes);
+    CreateDirectoryW(LongPath(root + relative.substr(0, slash)).c_str(), nullptr);
+  const HANDLE file = CreateFileW(LongPath(root + relative).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << root + relative;
+  DWORD written = 0;
+  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
 }
 
 class InstallPrediction : public testing::TestWithParam<ProofCase> {};
 
-TEST_P(InstallPrediction, AgreesWithTheRealLogLineByLine) {
-  const ProofCase& proof = GetParam();
-  const IsolatedFootprint footprint(TestDir());
-  // A fresh Windows has its Program Files; the rest of the destination is the install's.
-  const std::string programFiles = TestDir() + "Program Files";
-  ASSERT_TRUE(CreateDirectoryA(programFiles.c_str(), nullptr));
-  const std::string dest = programFiles + "\\Ambergrove\\Oxbarrow\\";
-  const std::string dist = TestDir() + "d\\";
-  CreateDirectoryA(dist.c_str(), nullptr);
-  const std::string manifest = Expand(proof.manifest, dest.size());
-  WriteFileBytes(dist + "setup.ini", manifest);
-  for (const std::string& file : proof.files) WriteBelow(dist, Expand(file, dest.size()), "content of " + file);
-  const std::string setupExe = CopySetupAs(dist, "SETUP.EXE");
+// A fresh Windows has its Program Files; the rest of the destination is the install's.
+struct Place {
+  std::string programFiles = TestDir() + "Program Files";
+  std::string dest = programFiles + "\\Ambergrove\\Oxbarrow\\";
+  Place() { CreateDirectoryA(programFiles.c_str(), nullptr); }
+};
 
-  Report listing;
+// A case's distribution below the test's folder, with SETUP.EXE, and its file list.
+struct LaidOut {
+  std::string folder;  // with its trailing backslash
+  std::string manifest;
+  std::string setupExe;
   std::vector<TreeItem> tree;
-  ASSERT_TRUE(ListTree(PathFromUtf8(dist), listing, tree));
-  const Prediction prediction = PredictInstall(manifest, DistributionFiles(tree), InstallPlace{dest, {programFiles}});
-  Lines predicted;
-  for (const PredictedLine& line : prediction.lines) predicted.push_back(line.text);
+};
 
+LaidOut LayOut(const ProofCase& proof, const std::string& name, const Place& place) {
+  LaidOut laid;
+  laid.folder = TestDir() + name;
+  if (proof.distributionDepth > laid.folder.size()) laid.folder.resize(proof.distributionDepth, 'd');
+  laid.folder += '\\';
+  CreateDirectoryA(laid.folder.c_str(), nullptr);
+  laid.manifest = Expand(proof.manifest, place.dest.size());
+  WriteFileBytes(laid.folder + "setup.ini", laid.manifest);
+  for (const std::string& file : proof.files)
+    WriteBelow(laid.folder, Expand(file, place.dest.size()), "content of " + file);
+  laid.setupExe = CopySetupAs(laid.folder, "SETUP.EXE");
+  Report listing;
+  EXPECT_TRUE(ListTree(PathFromUtf8(laid.folder), listing, laid.tree));
+  return laid;
+}
+
+InstallPlace ModelPlace(const Place& place, const LaidOut& laid) {
+  InstallPlace model{place.dest, {place.programFiles}};
+  model.distributionFolder = laid.folder;
+  return model;
+}
+
+Lines TextsOf(const Prediction& prediction) {
+  Lines texts;
+  for (const PredictedLine& line : prediction.lines) texts.push_back(line.text);
+  return texts;
+}
+
+// The log of the real SETUP.EXE run into dest with the button (Install or Update).
+Lines RealLog(const LaidOut& laid, int button, const std::string& dest) {
   SetupDriver setup(kRunTimeout);
-  ASSERT_NE(setup.Start(setupExe, "/t"), nullptr);
-  setup.InstallInto(dest);
+  if (!setup.Start(laid.setupExe, "/t")) {
+    ADD_FAILURE() << "no setup window";
+    return {};
+  }
+  setup.RunInto(button, dest);
   // The run ends in the completion dialog, the warning after a failed copy, or the error box.
-  ASSERT_TRUE(WaitUntil(
+  EXPECT_TRUE(WaitUntil(
       [&] {
         DWORD id = 0;
         GetWindowThreadProcessId(setup.Window(), &id);
@@ -114,8 +173,92 @@ TEST_P(InstallPrediction, AgreesWithTheRealLogLineByLine) {
       },
       kRunTimeout))
       << setup.Log();
-  EXPECT_EQ(setup.LogLines(), predicted) << (prediction.stopped.empty() ? "" : "predicted to stop: " + prediction.stopped);
+  Lines log = setup.LogLines();
   setup.Kill();
+  return log;
+}
+
+TEST_P(InstallPrediction, AgreesWithTheRealLogLineByLine) {
+  const ProofCase& proof = GetParam();
+  const IsolatedFootprint footprint(TestDir());
+  const Place place;
+  const LaidOut laid = LayOut(proof, "d", place);
+  const Prediction prediction = PredictInstall(laid.manifest, DistributionFiles(laid.tree), ModelPlace(place, laid));
+  EXPECT_EQ(RealLog(laid, kIdInstall, place.dest), TextsOf(prediction))
+      << (prediction.stopped.empty() ? "" : "predicted to stop: " + prediction.stopped);
+}
+
+// Windows opens a device for COM1 to COM9 and LPT1 to LPT9 and for the superscript digits
+// 1 to 3 too; Wine 8 only for the ASCII digits, and makes a file of "COM\xB9.txt". The kit
+// predicts what Windows does.
+TEST(InstallPrediction, SuperscriptDeviceNamesAreFilesUnderWineOnly) {
+  const IsolatedFootprint footprint(TestDir());
+  const Place place;
+  const LaidOut laid = LayOut({"", "1\r\nD\r\n1 COM\xb9.txt\r\n", {"COM\xb9.txt"}}, "d", place);
+  const Prediction prediction = PredictInstall(laid.manifest, DistributionFiles(laid.tree), ModelPlace(place, laid));
+  Lines real = RealLog(laid, kIdInstall, place.dest);
+  ASSERT_EQ(prediction.lines.size(), 4u);
+  EXPECT_EQ(prediction.lines[1].fault.kind, VolumeFault::kDeviceName);
+  ASSERT_EQ(real.size(), 4u);
+  EXPECT_EQ(real[1], "copying file COM\xb9.txt .. Ok");
+  real[1] = "copying file COM\xb9.txt .. Error";
+  EXPECT_EQ(real, TextsOf(prediction));
+}
+
+// An update over what the previous version installed: the volume holds the first run's files,
+// and the second run's user-owned files that exist are skipped.
+TEST(InstallPrediction, AgreesWithTheRealUpdateLog) {
+  const IsolatedFootprint footprint(TestDir());
+  const Place place;
+  const LaidOut v1 = LayOut({"", "6\r\nD\r\nD plugins\r\nD DOC\\English\r\n1 Oxbarrow.exe\r\n1 plugins\\old.dll\r\n"
+                                 "0 users.lst\r\n0 settings.ini\r\n1 readme.txt\r\n1 DOC\\English\\old.html\r\n",
+                             {"Oxbarrow.exe", "plugins\\old.dll", "users.lst", "settings.ini", "readme.txt",
+                              "DOC\\English\\old.html"}},
+                            "v1", place);
+  const LaidOut v2 = LayOut({"", "4\r\nD\r\nD Config\r\n1 Oxbarrow.exe\r\n0 users.lst\r\n0 Config\\settings.ini\r\n"
+                                 "1 plugins\\new.dll\r\nD plugins\\old.dll\r\n",
+                             {"Oxbarrow.exe", "users.lst", "Config\\settings.ini", "plugins\\new.dll"}},
+                            "v2", place);
+  const Prediction installed = PredictInstall(v1.manifest, DistributionFiles(v1.tree), ModelPlace(place, v1));
+  InstallPlace update = ModelPlace(place, v2);
+  update.mode = SetupMode::Update;
+  update.installed = &installed.volume;
+  const Prediction prediction = PredictInstall(v2.manifest, DistributionFiles(v2.tree), update);
+
+  EXPECT_EQ(RealLog(v1, kIdInstall, place.dest), TextsOf(installed));
+  EXPECT_EQ(RealLog(v2, kIdUpdate, place.dest), TextsOf(prediction));
+
+  // What check --previous says the update leaves, against the real uninstaller's removal: a
+  // file it says stays for ever is there afterwards, one it says the uninstaller removes is not.
+  Report report;
+  CheckAgainstPrevious(Distribution(PathFromUtf8(v2.folder), report), PathFromUtf8(v1.folder), report);
+  RemoveProgramFiles(place.dest);
+  std::vector<std::string> named;
+  for (const Diagnostic& finding : report.Sorted()) {
+    const size_t open = finding.text.find('"'), close = finding.text.find('"', open + 1);
+    const std::string path = finding.text.substr(open + 1, close - open - 1);
+    named.push_back(path);
+    const bool stays = finding.text.find("for ever") != std::string::npos;
+    EXPECT_EQ(GetFileAttributesA((place.dest + path).c_str()) != INVALID_FILE_ATTRIBUTES, stays) << finding.text;
+  }
+  EXPECT_EQ(named, (std::vector<std::string>{"plugins\\old.dll", "settings.ini", "readme.txt", "DOC\\English\\old.html"}));
+}
+
+// The uninstaller's masks against the kit's model of them: Windows' file search (and Wine's)
+// finds a name by its 8.3 short name too, so "*.htm" removes "index.html" (INDEX~1.HTM).
+TEST(UninstallerCoverage, AgreesWithTheRealRemovalByShortNames) {
+  const std::string product = TestDir() + "p\\";
+  const char* const kPaths[] = {
+      "DOC\\English\\page.htm",     "DOC\\English\\index.html",  "DOC\\English\\f.tar.HTMLX",
+      "DOC\\English\\index.shtml",  "DOC\\English\\d.h+tml",     "DOC\\Images\\a.gif",
+      "DOC\\Images\\photo.jpeg",    "DOC\\Images\\anim.gifs",    "DOC\\English\\Examples\\x.htmlx",
+  };
+  CreateDirectoryA(product.c_str(), nullptr);
+  for (const char* path : kPaths) WriteBelow(product, path, "x");
+  RemoveProgramFiles(product);
+  for (const char* path : kPaths)
+    EXPECT_EQ(GetFileAttributesA((product + path).c_str()) == INVALID_FILE_ATTRIBUTES, UninstallerRemovesFile(path))
+        << path;
 }
 
 std::string CaseName(const testing::TestParamInfo<ProofCase>& info) {

@@ -6,6 +6,7 @@
 
 #include "check.h"
 #include "dist_folder.h"
+#include "distribution.h"
 #include "make.h"
 
 namespace {
@@ -93,7 +94,8 @@ TEST_P(MadeDistributionCheck, NamesEveryChangeAndPredictsTheLog) {
   const Report report = CheckDistribution(dist.Root(), CheckOptions{});
   EXPECT_EQ(Lines(report), change.expected);
   EXPECT_EQ(report.ExitStatus(false), change.expected.empty() ? 0 : 2);
-  EXPECT_EQ(PredictedLog(dist.Root()), change.log);
+  Report ignored;
+  EXPECT_EQ(PredictedLog(Distribution(dist.Root(), ignored)), change.log);
 }
 
 std::string CaseName(const testing::TestParamInfo<Change>& info) { return TestNameOf(info.param.name); }

@@ -94,8 +94,10 @@ TEST_P(MadeDistributionInstall, InstallsOnlyWhatWasMade) {
   EXPECT_EQ(verdict.has_value(), change.made);
   EXPECT_EQ(judged.ExitStatus(false), change.made && (!change.box.empty()) ? 2 : 0)
       << Printed(judged);
-  const Prediction prediction = PredictInstall(manifest, DistributionFiles(tree), InstallPlace{dest, {programFiles}},
-                                               verdict ? &*verdict : nullptr);
+  InstallPlace place{dest, {programFiles}};
+  place.distributionFolder = dist;
+  place.verdict = verdict ? &*verdict : nullptr;
+  const Prediction prediction = PredictInstall(manifest, DistributionFiles(tree), place);
   Lines predicted;
   for (const PredictedLine& line : prediction.lines) predicted.push_back(line.text);
 

@@ -96,6 +96,20 @@ TEST(Make, WritesTheSortedManifestAndCopiesTheTree) {
     EXPECT_EQ(ReadBytes(again / name), ReadBytes(dist / name)) << name;
 }
 
+// Windows reads the bytes Windows-1252 leaves undefined as C1 controls, so SETUP.EXE installs
+// such a name: make writes it as those bytes.
+TEST(Make, TakesNamesOfBytesTheCodePageLeavesUndefined) {
+  DistFolder product, out;
+  product.Layout({{"Oxbarrow.exe", "program"}, {"doc/English/a\xc2\x81\xc2\x9d.htm", "page"}});
+  const fs::path dist = out.Root() / "dist";
+  MakeOptions options;
+  options.setup = Setup32();
+  const Report report = MakeDistribution(product.Root(), dist, options);
+  EXPECT_EQ(report.ExitStatus(false), 0) << testing::PrintToString(Lines(report));
+  EXPECT_NE(ReadBytes(dist / "setup.ini").find("\r\n1 doc\\English\\a\x81\x9d.htm\r\n"), std::string::npos);
+  EXPECT_EQ(ReadBytes(dist / "doc/English/a\xc2\x81\xc2\x9d.htm"), "page");
+}
+
 struct Refusal {
   const char* name;
   std::vector<std::pair<std::string, std::string>> tree;
@@ -120,6 +134,9 @@ const Refusal kRefusals[] = {
     {"a name Windows-1252 cannot hold", {{"doc/English/\xd0\x94.htm", "x"}},
      "doc/English/\xd0\x94.htm: error: the ANSI code page (Windows-1252) cannot hold this name"},
     {"a name Windows cannot hold", {{"what?.txt", "x"}}, "what?.txt: error: Windows names hold no '?'"},
+    {"a device name with a superscript digit", {{"doc/LPT\xc2\xb9.txt", "x"}},
+     "doc/LPT\xc2\xb9.txt: error: the name is the device LPT\xc2\xb9 on Windows (also with an extension): it opens the "
+     "device, not a file"},
     {"a path longer than 255 characters", {{kLongName, "x"}},
      kLongName + ": error: the path has 261 characters: setup.ini holds at most 255"},
     {"a setup.ini of its own", {{"setup.ini", "1\r\n"}},

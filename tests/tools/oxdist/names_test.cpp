@@ -15,13 +15,15 @@ const Conversion kConversions[] = {
     {"Oxbarrow.exe", "Oxbarrow.exe"},
     {"Soci\xe9t\xe9", "Soci\xc3\xa9t\xc3\xa9"},
     {"\x80 \x8a \x9f \xff", "\xe2\x82\xac \xc5\xa0 \xc5\xb8 \xc3\xbf"},
+    // The bytes the code page leaves undefined are the C1 controls Windows (and Wine) reads
+    // them as, so a name holding them is found on the disk by its own bytes.
+    {"\x81\x8d\x8f\x90\x9d", "\xc2\x81\xc2\x8d\xc2\x8f\xc2\x90\xc2\x9d"},
 };
 
 TEST(CodePage, ConvertsBothWays) {
   for (const Conversion& c : kConversions) {
-    std::string utf8, ansi;
-    EXPECT_TRUE(AnsiToUtf8(c.ansi, utf8)) << c.utf8;
-    EXPECT_EQ(utf8, c.utf8);
+    std::string ansi;
+    EXPECT_EQ(ShowAnsi(c.ansi), c.utf8);
     EXPECT_TRUE(Utf8ToAnsi(c.utf8, ansi)) << c.utf8;
     EXPECT_EQ(ansi, c.ansi);
   }
@@ -29,9 +31,9 @@ TEST(CodePage, ConvertsBothWays) {
 
 TEST(CodePage, RefusesWhatItCannotHold) {
   std::string out;
-  for (const char* ansi : {"\x81", "a\x8d", "\x8f", "\x90", "\x9d"}) EXPECT_FALSE(AnsiToUtf8(ansi, out)) << ansi;
-  // Cyrillic, a character beyond the basic plane, malformed and overlong sequences.
-  for (const char* utf8 : {"\xd0\x94", "\xf0\x9f\x98\x80", "\xc3", "\xc0\xaf", "\xe2\x82"})
+  // Cyrillic, a C1 control the code page has another character for (0x80 is the euro sign), a
+  // character beyond the basic plane, malformed and overlong sequences.
+  for (const char* utf8 : {"\xd0\x94", "\xc2\x80", "\xf0\x9f\x98\x80", "\xc3", "\xc0\xaf", "\xe2\x82"})
     EXPECT_FALSE(Utf8ToAnsi(utf8, out)) << utf8;
 }
 
@@ -114,7 +116,16 @@ const Coverage kFiles[] = {
     {"doc\\Images\\.hidden.gif", false},
     {"doc\\English\\contents.htm", true},
     {"doc\\Ukrainian\\Examples\\ping.htm", true},
-    {"doc\\English\\index.html", false},
+    // A mask finds a name by its short name too (INDEX~1.HTM), not by a longer extension's
+    // other letters.
+    {"doc\\English\\index.html", true},
+    {"doc\\English\\f.tar.HTMLX", true},
+    {"doc\\English\\index.shtml", false},
+    {"doc\\English\\d.h+tml", false},
+    {"doc\\Images\\photo.jpeg", false},
+    {"doc\\Images\\anim.gifs", true},
+    {"doc\\English\\.index.html", false},
+    {"doc\\English\\notes.html.txt", false},
     {"doc\\English\\logo.gif", false},
     {"doc\\Latin\\contents.htm", false},
     {"doc\\contents.htm", false},

@@ -31,7 +31,7 @@ cmp oxbarrow-1.0.0.msi again.msi || fail "two builds of the same distribution di
 "$oxdist" msi "$sample" none.msi >usage.txt 2>&1
 [ $? -eq 2 ] && grep -q "msi needs --version X.Y.Z" usage.txt && [ ! -e none.msi ] || fail "msi without --version"
 "$oxdist" check "$sample" --previous oxbarrow-1.0.0.msi >usage.txt 2>&1
-[ $? -eq 2 ] && grep -q "previous goes with a package" usage.txt || fail "check --previous of a distribution"
+[ $? -eq 2 ] && grep -q "takes the previous distribution folder, not a package" usage.txt || fail "check --previous of a distribution"
 
 # Version 1.1.0: a new program and help pages; of the user-owned files, one no longer listed
 # (MACHINES.LST) and one renamed (ENDPOINT.LST is ENDPOINTS.LST now); a tool the uninstaller
