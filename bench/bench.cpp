@@ -14,6 +14,8 @@
 #include "program_start.h"
 #include "rtl/file_utils.h"
 #include "rtl/registry.h"
+#include "rtl/sha256.h"
+#include "setup/file_list.h"
 #include "setup/win01.h"
 #include "ui/application.h"
 #include "ui/controls.h"
@@ -43,6 +45,7 @@ struct Distribution {
   std::vector<std::string> folders;  // relative
   std::vector<std::string> files;    // relative
   size_t bytes = 0;
+  Sha256Digest listDigest = {};  // of its list of files (setup.sha), as a made distribution's program carries it
 };
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
@@ -69,17 +72,24 @@ Distribution MakeDistribution(const std::string& folder, int folderCount, int fi
     CreateDirectoryA((folder + name).c_str(), nullptr);
   }
   std::string manifest = std::to_string(fileCount) + " files\r\nD\r\n";
+  FileList list;
   for (int i = 0; i < fileCount; ++i) {
     char name[64];
     std::snprintf(name, sizeof name, "%s\\file%04d.dat", dist.folders[i % folderCount].c_str(), i);
     seed = seed * 1103515245 + 12345;
     const size_t size = minSize + (maxSize > minSize ? (seed >> 8) % (maxSize - minSize + 1) : 0);
     WriteBytes(folder + name, content.substr(0, size));
+    list.files.emplace_back(name, Sha256Of(std::string_view(content).substr(0, size)));
     dist.files.push_back(name);
     dist.bytes += size;
     manifest += std::string("1 ") + name + "\r\n";
   }
   WriteBytes(folder + footprint::kManifestName, manifest);
+  // A made distribution's list beside it: read only by the run that carries its digest.
+  list.manifest = Sha256Of(manifest);
+  const std::string listText = FileListText(list);
+  WriteBytes(folder + kFileListName, listText);
+  dist.listDigest = Sha256Of(listText);
   return dist;
 }
 
@@ -129,10 +139,12 @@ double TimeRunSetup(BenchForm& form, const std::string& destination) {
   return seconds;
 }
 
-double TimeRunSetupWithoutWindow(const std::string& distributionFolder, const std::string& destination) {
+// With a list digest, the run of a made distribution: every file hashed as it is copied.
+double TimeRunSetupWithoutWindow(const std::string& distributionFolder, const std::string& destination,
+                                 const Sha256Digest& listDigest = {}) {
   NoWindow host;
   const double start = Now();
-  RunSetup(host, {distributionFolder, destination, SetupMode::Install, ProgramFile()});
+  RunSetup(host, {distributionFolder, destination, SetupMode::Install, ProgramFile(), listDigest});
   return Now() - start;
 }
 
@@ -168,7 +180,7 @@ void CompareInstall(BenchForm& form, const std::string& work, const char* label,
   std::printf("%s: generating ...\n", label);
   const Distribution dist = MakeDistribution(work + "dist\\", folders, files, minSize, maxSize);
   const std::string destination = work + "dest\\";
-  std::vector<double> bare, oneStep, run, headless;
+  std::vector<double> bare, oneStep, run, headless, made;
   for (int round = 0; round < rounds; ++round) {  // interleaved, so all of them see the same machine
     bare.push_back(TimeBareCopy(dist, destination));
     ClearFolder(destination, true);
@@ -178,9 +190,11 @@ void CompareInstall(BenchForm& form, const std::string& work, const char* label,
     ClearFolder(destination, true);
     headless.push_back(TimeRunSetupWithoutWindow(dist.folder, destination));
     ClearFolder(destination, true);
+    made.push_back(TimeRunSetupWithoutWindow(dist.folder, destination, dist.listDigest));
+    ClearFolder(destination, true);
     std::printf("  round %d: CopyFileA loop %.2f s, one-step copy loop %.2f s, RunSetup %.2f s, RunSetup without a "
-                "window %.2f s\n",
-                round + 1, bare.back(), oneStep.back(), run.back(), headless.back());
+                "window %.2f s, made distribution %.2f s\n",
+                round + 1, bare.back(), oneStep.back(), run.back(), headless.back(), made.back());
   }
   ClearFolder(dist.folder, true);
   char detail[160];
@@ -189,6 +203,8 @@ void CompareInstall(BenchForm& form, const std::string& work, const char* label,
   rows.push_back({label, detail, Best(run) / Best(bare), 1.10});
   std::snprintf(detail, sizeof detail, "%.3f s / CopyFileA loop %.3f s", Best(headless), Best(bare));
   rows.push_back({"  the same run without a window", detail, Best(headless) / Best(bare), 0});
+  std::snprintf(detail, sizeof detail, "%.3f s / CopyFileA loop %.3f s", Best(made), Best(bare));
+  rows.push_back({"  a made distribution, every file hashed, no window", detail, Best(made) / Best(bare), 1.10});
   std::snprintf(detail, sizeof detail, "%.3f s / CopyFileA loop %.3f s", Best(oneStep), Best(bare));
   rows.push_back({"  the one-step copy alone, no run around it", detail, Best(oneStep) / Best(bare), 0});
 }

@@ -4,7 +4,7 @@
 # other. The entry's shared names (footprint.h, control_ids.h) are headers without code; the
 # start-up beside them uses only rtl; the entry (setup.cpp) brings the roles together. The
 # distribution kit (tools/oxdist) borrows the manifest reader, the path walk, the install
-# pass and the uninstaller's lists.
+# pass, the list of a made distribution's files and the uninstaller's lists.
 # No two units (a header with its source) include each other, directly or round a circle.
 # Usage: check-layers.sh [ROOT] (default: this repository).
 set -euo pipefail
@@ -25,7 +25,7 @@ check 'src/uninstall/*' 'rtl/|helpers/|ui/|uninstall/|footprint\.h|control_ids\.
 check 'src/footprint.h src/control_ids.h' 'none'
 check 'src/command_line.* src/program_arguments.* src/program_start.* src/lean_runtime.cpp' \
   'rtl/|footprint\.h|command_line\.h|program_start\.h'
-check 'tools/oxdist/*' 'rtl/|helpers/path_walk\.h|setup/manifest\.h|setup/install_(pass|plan|apply)\.h|setup/entry_path\.h|uninstall/(known_files|removal_shape)\.h|footprint\.h|[a-z_]+\.h"'
+check 'tools/oxdist/*' 'rtl/|helpers/path_walk\.h|setup/manifest\.h|setup/install_(pass|plan|apply)\.h|setup/entry_path\.h|setup/file_list\.h|uninstall/(known_files|removal_shape)\.h|footprint\.h|[a-z_]+\.h"'
 
 # The units' includes as pairs "includer included" (a unit is a file without its extension;
 # the kit's own headers lie beside it, the installer's below src/), sorted topologically:

@@ -239,8 +239,8 @@ bool LetUsersChange(HANDLE file) {
 }
 
 // Copies source (read from where it stands) to a temporary file beside target, which then
-// takes target's name in one step.
-bool WriteCopy(HANDLE source, const std::string& target, CopyAccess access) {
+// takes target's name in one step; with expected, only when the bytes written hash so.
+bool WriteCopy(HANDLE source, const std::string& target, CopyAccess access, const Sha256Digest* expected) {
   FILE_BASIC_INFO info;
   if (!BasicInfo(source, info)) return false;
   const std::wstring systemTarget = SystemPathOf(target);
@@ -254,6 +254,7 @@ bool WriteCopy(HANDLE source, const std::string& target, CopyAccess access) {
   TemporaryCopy copy(ExtractFilePath(target), info.FileAttributes & kCopiedAttributes, descriptor);
   if (!copy.Made()) return false;
   std::string buffer(64 * 1024, '\0');
+  Sha256 copied;  // what was written, when it is checked
   for (;;) {
     DWORD read = 0, written = 0;
     if (!ReadFile(source, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr)) return false;
@@ -263,8 +264,13 @@ bool WriteCopy(HANDLE source, const std::string& target, CopyAccess access) {
       SetLastError(ERROR_DISK_FULL);
       return false;
     }
+    if (expected) copied.Add(buffer.data(), read);
     // A file on a disk gives less than asked for only at its end.
     if (read < buffer.size()) break;
+  }
+  if (expected && copied.Finish() != *expected) {
+    SetLastError(ERROR_INVALID_DATA);
+    return false;
   }
   const FILETIME modified = {info.LastWriteTime.LowPart, static_cast<DWORD>(info.LastWriteTime.HighPart)};
   if (!SetFileTime(copy.Handle(), nullptr, nullptr, &modified)) return false;
@@ -277,19 +283,20 @@ bool WriteCopy(HANDLE source, const std::string& target, CopyAccess access) {
 
 }  // namespace
 
-bool CopyInOneStep(const std::string& source, const std::string& target, CopyAccess access) {
+bool CopyInOneStep(const std::string& source, const std::string& target, CopyAccess access,
+                   const Sha256Digest* expected) {
   // Others may go on reading and writing the source, as CopyFileA lets them.
   const ScopedHandle file(CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   // A folder is refused here (no backup semantics asked for), as CopyFileA refuses it.
   if (!file.Valid()) return false;
-  return WriteCopy(file.Get(), target, access);
+  return WriteCopy(file.Get(), target, access, expected);
 }
 
 bool CopyOpenFile(HANDLE source, const std::string& target, CopyAccess access) {
   // A held file may have been read before: from its start.
   LARGE_INTEGER start = {};
-  return SetFilePointerEx(source, start, nullptr, FILE_BEGIN) && WriteCopy(source, target, access);
+  return SetFilePointerEx(source, start, nullptr, FILE_BEGIN) && WriteCopy(source, target, access, nullptr);
 }
 
 void RemoveLeftoverCopies(const std::string& folder) {

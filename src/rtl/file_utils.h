@@ -6,6 +6,7 @@
 #include <string>
 
 #include "rtl/scoped.h"
+#include "rtl/sha256.h"
 
 // True when the path (with or without one trailing backslash) names an existing folder. It
 // reads the entry's attributes rather than starting a directory search, which under Wine
@@ -76,8 +77,11 @@ enum class CopyAccess {
 // another program, and for a path longer than the ANSI calls take; the new file gets the
 // source's attributes but read-only, and its modification time. A link at target is
 // replaced as a link, never written through. False with the system's error as the last
-// error.
-bool CopyInOneStep(const std::string& source, const std::string& target, CopyAccess access);
+// error. With expected, the bytes written are hashed as they are copied (read once, from the
+// one handle), and a copy whose digest differs fails as a damaged one does (its temporary file
+// deleted, target as it was) with ERROR_INVALID_DATA.
+bool CopyInOneStep(const std::string& source, const std::string& target, CopyAccess access,
+                   const Sha256Digest* expected = nullptr);
 // The same from a file held open (read from its start): the uninstaller copy, read from the
 // program's own file.
 bool CopyOpenFile(HANDLE source, const std::string& target, CopyAccess access);

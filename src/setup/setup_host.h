@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+#include "rtl/sha256.h"
 #include "setup/setup_mode.h"
 
 // What a run starts from.
@@ -13,6 +14,9 @@ struct SetupJob {
   // The open file the uninstaller copy is read from (the setup's own program, held since
   // start-up); nothing where the pass runs on a model.
   void* uninstallerSource = nullptr;
+  // The digest of the distribution's list of files that the program carries (a made
+  // distribution, checked whole before anything is installed); all zero: nothing checked.
+  Sha256Digest listDigest = {};
 };
 
 // What the run tells the window it runs in, and the one thing it asks of it (to let

@@ -9,6 +9,7 @@
 #include "program_start.h"
 #include "rtl/registry.h"
 #include "rtl/strings.h"
+#include "setup/distribution_seal.h"
 #include "setup/setup_window_rules.h"
 #include "ui/application.h"
 #include "ui/artwork.h"
@@ -144,7 +145,8 @@ bool TForm1::RunSetup(SetupMode mode) {
   progress_ = ProgressBar1->Position();
   SetupOutcome outcome;
   try {
-    outcome = ::RunSetup(*this, {distributionFolder_, DirectoryEdit1->Text(), mode, ProgramFile()});
+    outcome =
+        ::RunSetup(*this, {distributionFolder_, DirectoryEdit1->Text(), mode, ProgramFile(), ProgramListDigest()});
   } catch (...) {
     // The log shows every line before the error box does.
     ShowRunState();

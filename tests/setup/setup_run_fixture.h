@@ -94,7 +94,7 @@ protected:
   void Manifest(const std::string& text) { WriteFileBytes(dist + "setup.ini", text); }
   // A run from the distribution folder into the path box's text.
   bool Run(SetupMode mode) {
-    const SetupOutcome outcome = RunSetup(host, {dist, host.destination, mode, ProgramFile()});
+    const SetupOutcome outcome = RunSetup(host, {dist, host.destination, mode, ProgramFile(), listDigest});
     if (outcome.succeeded)
       host.completions.emplace_back(mode, outcome.destination);
     else if (!outcome.wentBack)
@@ -115,4 +115,5 @@ protected:
 
   RecordingHost host;
   std::string dist, dest;
+  Sha256Digest listDigest = {};  // what the program carries: all zero for one the kit did not make
 };

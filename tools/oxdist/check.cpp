@@ -9,12 +9,14 @@
 #include "code_page.h"
 #include "distribution.h"
 #include "footprint.h"
+#include "made_distribution.h"
 #include "pe_image.h"
 #include "prediction.h"
 #include "product_tree.h"
 #include "rtl/exceptions.h"
 #include "rtl/strings.h"
 #include "setup/entry_path.h"
+#include "setup/file_list.h"
 #include "setup/manifest.h"
 #include "signing.h"
 #include "uninstall_coverage.h"
@@ -163,6 +165,8 @@ public:
         return "the path is too long for Windows even where the distribution lies as shallow as C:\\x\\: SETUP.EXE "
                "reads the file at the distribution folder's path and the entry's " + std::to_string(line.step.path.size()) +
                " characters, and Windows takes no path over " + std::to_string(fault.limit) + " (shorten the entry)";
+      case VolumeFault::kNotAsMade:
+        return "the distribution's list of files does not hold it with these bytes: SETUP.EXE refuses it";
       case VolumeFault::kSourceIsFolder:
         logsError = false;
         if (TrimControls(line.step.path).empty()) return "a file entry without a path";
@@ -313,11 +317,12 @@ public:
     return true;
   }
 
-  // Files of the folder that no entry installs (SETUP.EXE and setup.ini aside).
+  // Files of the folder that no entry installs (SETUP.EXE, setup.ini and setup.sha aside).
   void ReportUninstalled() const {
     for (const TreeItem& item : tree_) {
       const std::string folded = FoldCase(item.name);
-      if (item.folder || folded == FoldCase(kManifest) || folded == FoldCase(kSetupExe) || read_.count(&item) > 0)
+      if (item.folder || folded == FoldCase(kManifest) || folded == FoldCase(kSetupExe) ||
+          folded == FoldCase(kFileListName) || read_.count(&item) > 0)
         continue;
       const std::string folder = FolderOf(item.name);
       report_.Warning(item.shown, 0, "no entry of setup.ini installs this file",
@@ -559,6 +564,7 @@ void CheckDistributionInto(const Distribution& dist, const CheckOptions& options
   if (dist.HasManifest()) {
     ManifestCheck manifest(dist, report);
     if (manifest.Run(dist.ManifestBytes())) manifest.ReportUninstalled();
+    JudgeMadeDistribution(dist.Folder(), dist.Tree(), dist.ManifestBytes(), &report);
   }
   CheckSetupProgram(dist.Folder(), dist.TopLevel(kSetupExe), options, report);
 }
@@ -577,6 +583,13 @@ std::string WhySetupFails(const PredictedLine& line, const std::string& destinat
 std::vector<std::string> PredictedLog(const Distribution& dist) {
   std::vector<std::string> log;
   if (!dist.Read() || !dist.HasManifest()) return log;
-  for (const std::string& line : dist.Plan().Log()) log.push_back(Visible(ShowAnsi(line)));
+  // A made distribution's SETUP.EXE installs only what its list vouches for.
+  const std::optional<ListVerdict> verdict =
+      JudgeMadeDistribution(dist.Folder(), dist.Tree(), dist.ManifestBytes(), nullptr);
+  InstallPlace place = DefaultPlace();
+  place.verdict = verdict ? &*verdict : nullptr;
+  const std::vector<std::string> lines =
+      verdict ? PredictInstall(dist.ManifestBytes(), dist.Files(), place).Log() : dist.Plan().Log();
+  for (const std::string& line : lines) log.push_back(Visible(ShowAnsi(line)));
   return log;
 }

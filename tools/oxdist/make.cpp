@@ -6,6 +6,7 @@
 #include "check.h"
 #include "code_page.h"
 #include "footprint.h"
+#include "made_distribution.h"
 #include "pe_image.h"
 #include "prediction.h"
 #include "product_tree.h"
@@ -160,6 +161,8 @@ std::string ManifestOf(const std::vector<TreeItem>& tree, const std::vector<std:
 
 bool SignDistribution(const std::filesystem::path& dist, const std::filesystem::path& pkcs12,
                       const std::filesystem::path& passwordFile, Report& report) {
+  // The list's digest goes into the program first, so the signature covers it.
+  if (!WriteFileList(dist, report)) return false;
   std::string error;
   if (SignProgram(dist / kSetupExe, pkcs12, passwordFile, error)) return true;
   report.Error(kSetupExe, 0, "not signed: " + error);
@@ -220,7 +223,8 @@ Report MakeDistribution(const std::filesystem::path& product, const std::filesys
     report.Error(kManifest, 0, "cannot write it");
     return report;
   }
-  if (!options.pkcs12.empty() && !SignDistribution(partial.Path(), options.pkcs12, options.passwordFile, report))
+  if (options.pkcs12.empty() ? !WriteFileList(partial.Path(), report)
+                             : !SignDistribution(partial.Path(), options.pkcs12, options.passwordFile, report))
     return report;
   Report checked = CheckDistribution(partial.Path(), CheckOptions{options.caFile});
   report.Append(checked);

@@ -26,6 +26,7 @@ std::string ManifestOf(const std::vector<TreeItem>& tree, const std::vector<std:
 Report MakeDistribution(const std::filesystem::path& product, const std::filesystem::path& dist,
                         const MakeOptions& options);
 
-// Signs dist's SETUP.EXE; false (reported) when it cannot.
+// Writes dist's list of files, puts its digest into SETUP.EXE and signs it; false (reported)
+// when it cannot.
 bool SignDistribution(const std::filesystem::path& dist, const std::filesystem::path& pkcs12,
                       const std::filesystem::path& passwordFile, Report& report);

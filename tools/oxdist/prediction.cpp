@@ -16,8 +16,9 @@ namespace {
 // every line.
 class ModelRun : public SetupHost, public StepObserver, public InstallFiles, public FolderSystem {
 public:
-  ModelRun(Prediction& prediction, const DistributionFiles& files, const std::string& distributionFolder)
-      : prediction_(prediction), files_(files), distributionFolder_(distributionFolder) {}
+  ModelRun(Prediction& prediction, const DistributionFiles& files, const std::string& distributionFolder,
+           const ListVerdict* verdict)
+      : prediction_(prediction), files_(files), distributionFolder_(distributionFolder), verdict_(verdict) {}
 
   // StepObserver
   void Planned(const InstallStep& step) override {
@@ -67,6 +68,11 @@ public:
     const TreeItem* item = nullptr;
     VolumeFault fault;
     if (!FindSource(source, item, fault)) {
+      Note(fault);
+      return false;
+    }
+    if (verdict_ && verdict_->copied.count(source.substr(distributionFolder_.size())) == 0) {
+      fault.kind = VolumeFault::kNotAsMade;
       Note(fault);
       return false;
     }
@@ -125,6 +131,7 @@ private:
   Prediction& prediction_;
   const DistributionFiles& files_;
   const std::string& distributionFolder_;
+  const ListVerdict* verdict_;
   bool awaitingText_ = false;  // a step was planned and its log line is next
 };
 
@@ -174,10 +181,14 @@ std::vector<std::string> Prediction::Log() const {
 Prediction PredictInstall(std::string_view manifest, const DistributionFiles& files, const InstallPlace& place) {
   Prediction prediction;
   prediction.destination = place.destination;
+  if (place.verdict && !place.verdict->stopped.empty()) {
+    prediction.stopped = place.verdict->stopped;
+    return prediction;
+  }
   if (place.installed) prediction.volume = *place.installed;
   for (const std::string& folder : place.existingFolders) prediction.volume.AddFolder(folder);
 
-  ModelRun run(prediction, files, place.distributionFolder);
+  ModelRun run(prediction, files, place.distributionFolder, place.verdict);
   MemorySource source(manifest);
   try {
     InstallPass(run, source, run, SetupJob{place.distributionFolder, place.destination, place.mode},

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "product_tree.h"
@@ -17,6 +18,13 @@
 // drive of its own, so that no entry reaches it through the destination.
 constexpr char kShortestUnpackFolder[] = "X:\\x\\";
 
+// What SETUP.EXE of a made distribution lets through (see made_distribution.h): with it, a run
+// installs nothing when it stops, and logs "Error" for every file it does not copy.
+struct ListVerdict {
+  std::string stopped;                     // its message when it installs nothing; empty when it runs
+  std::unordered_set<std::string> copied;  // the entry paths it copies: listed, with the listed bytes
+};
+
 // Where an install goes: the destination as the run uses it (with its trailing backslash)
 // and the folders that are there before it starts; where the distribution lies (with its
 // trailing backslash); and, for an update, the volume an earlier install left.
@@ -26,7 +34,9 @@ struct InstallPlace {
   std::string distributionFolder = kShortestUnpackFolder;
   SetupMode mode = SetupMode::Install;
   const WindowsVolume* installed = nullptr;  // copied as the run's volume when set
+  const ListVerdict* verdict = nullptr;  // what SETUP.EXE of a made distribution lets through
 };
+
 // The destination the setup window proposes, on a Windows with its "C:\Program Files".
 InstallPlace DefaultPlace();
 // The one an empty path box gives.

@@ -27,6 +27,7 @@ struct VolumeFault {
     kSourceIsFolder,  // path: the distribution's folder a copy would read
     kSourceTooLong,   // path: the distribution's file with the folder it lies in; length and limit
     kRefusedPath,     // refusal: why SETUP.EXE refuses the entry's path before anything else
+    kNotAsMade,       // a made distribution's file that its list does not hold with these bytes
   } kind = kNone;
   int refusal = 0;  // an EntryPathFault, for kRefusedPath
   std::string path;

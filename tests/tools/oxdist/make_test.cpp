@@ -5,6 +5,7 @@
 
 #include "check.h"
 #include "dist_folder.h"
+#include "list_place.h"
 #include "make.h"
 #include "product_tree.h"
 #include "shipped_setup.h"
@@ -12,6 +13,20 @@
 namespace {
 
 const std::vector<std::string> kUserOwned = {"*.INI", "*.lst", "Samples\\*.msg"};
+
+// A line of the list of files.
+std::string Listed(const std::string& bytes, const std::string& path) {
+  return HexOf(Sha256Of(bytes)) + " " + path + "\r\n";
+}
+
+// A program's bytes with a digest in the place for the list's, its header checksum set anew.
+std::string WithListDigest(std::string program, const Sha256Digest& digest) {
+  const ListPlace place = FindListPlace(program);
+  EXPECT_EQ(place.fault, "");
+  EXPECT_EQ(place.digest, Sha256Digest{}) << "the build leaves the place empty";
+  if (place.fault.empty()) FillListPlace(program, place, digest);
+  return program;
+}
 
 MakeOptions Options() {
   MakeOptions options;
@@ -64,12 +79,21 @@ TEST(Make, WritesTheSortedManifestAndCopiesTheTree) {
     EXPECT_EQ(ReadBytes(dist / PathFromUtf8(name)), bytes) << name;
   }
   EXPECT_TRUE(fs::is_directory(dist / "doc/English/Examples"));
-  EXPECT_EQ(ReadBytes(dist / "SETUP.EXE"), ReadBytes(Setup32()));
+  // The list: setup.ini's digest, then every file's as setup.ini names it, in its order.
+  const std::string list = ReadBytes(dist / "setup.sha");
+  EXPECT_EQ(list, Listed(ReadBytes(dist / "setup.ini"), "setup.ini") + Listed("settings", "OXBARROW.INI") +
+                      Listed("program", "Oxbarrow.exe") + Listed("tool", "Samples\\postman.exe") +
+                      Listed("message", "Samples\\postman.msg") + Listed("page", "doc\\English\\contents.htm") +
+                      Listed("page", "doc\\French\\Soci\xe9t\xe9.htm") + Listed("picture", "doc\\Images\\logo.gif") +
+                      Listed("list", "machines.lst"));
+  // SETUP.EXE is the one given with the list's digest in its place, nothing else changed.
+  EXPECT_EQ(ReadBytes(dist / "SETUP.EXE"), WithListDigest(ReadBytes(Setup32()), Sha256Of(list)));
 
   // The same tree gives the same bytes.
   const fs::path again = out.Root() / "again";
   MakeDistribution(product.Root(), again, Options());
-  EXPECT_EQ(ReadBytes(again / "setup.ini"), ReadBytes(dist / "setup.ini"));
+  for (const char* name : {"setup.ini", "setup.sha", "SETUP.EXE"})
+    EXPECT_EQ(ReadBytes(again / name), ReadBytes(dist / name)) << name;
 }
 
 // Windows reads the bytes Windows-1252 leaves undefined as C1 controls, so SETUP.EXE installs
@@ -291,7 +315,8 @@ TEST_P(MakesDefault, ThirtyTwoBitSetup) {
     return;
   }
   EXPECT_EQ(report.ExitStatus(false), 0) << testing::PrintToString(Lines(report));
-  EXPECT_EQ(ReadBytes(out.Root() / "dist/SETUP.EXE"), ReadBytes(Setup32()));
+  EXPECT_EQ(ReadBytes(out.Root() / "dist/SETUP.EXE"),
+            WithListDigest(ReadBytes(Setup32()), Sha256Of(ReadBytes(out.Root() / "dist/setup.sha"))));
 }
 
 std::string DefaultName(const testing::TestParamInfo<DefaultSetup>& info) { return TestNameOf(info.param.name); }

@@ -130,6 +130,25 @@ refused "SETUP.EXE: error: not signed: pipe.txt: it is a named pipe, not a file"
 "$oxdist" make "$product" later --setup "$setup" >/dev/null
 "$oxdist" sign later signer.pfx --password-file password.txt --ca cert.pem >sign.txt || fail "sign"
 grep -qx "SETUP.EXE: note: signed by /CN=Ambergrove Test Signing; the signature verifies" sign.txt || fail "sign's check"
+
+# The signature covers the digest of the list of files: setup.ini changed after signing
+# leaves the signature whole, and check names the change.
+[ -f later/setup.sha ] || fail "no list of files in the signed distribution"
+mkdir edited && cp -r later/. edited/ || fail "copy"
+printf '1 evil.exe\r\n' >>edited/setup.ini && printf 'x' >edited/evil.exe
+"$oxdist" check edited --ca cert.pem >edited.txt
+status=$?
+cat edited.txt
+[ $status -eq 2 ] || fail "check of a signed distribution with setup.ini changed ended with $status, not 2"
+grep -qx "setup.ini: error: changed after the distribution was made: SETUP.EXE installs nothing from it" edited.txt ||
+  fail "the changed setup.ini is not named"
+osslsigncode verify -CAfile cert.pem -in edited/SETUP.EXE >/dev/null 2>&1 || fail "the signature no longer verifies"
+
+# A changed file signed again: a new list, its digest in SETUP.EXE, a signature over both.
+printf 'a newer page' >"later/$(cd later && find . -name '*.htm' | head -1)"
+"$oxdist" sign later signer.pfx --password-file password.txt --ca cert.pem >resign.txt || { cat resign.txt; fail "sign again"; }
+grep -q "^0 errors, " resign.txt || { cat resign.txt; fail "check after signing again"; }
+osslsigncode verify -CAfile cert.pem -in later/SETUP.EXE >/dev/null 2>&1 || fail "the signature made again does not verify"
 if [ -n "$exe" ]; then
   "$winerun" "$exe" check "Z:$(printf '%s' "$work/dist" | tr / '\\')" >exe.txt 2>exe.err
   status=$?
