@@ -8,13 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "control_ids.h"
 #include "distribution.h"
-#include "prediction.h"
+#include "install_run.h"
 #include "previous_install.h"
 #include "product_footprint.h"
-#include "product_tree.h"
-#include "control_ids.h"
-#include "setup_driver.h"
 #include "uninstall/removal.h"
 #include "uninstall_coverage.h"
 #include "test_support.h"
@@ -90,92 +88,13 @@ std::string Expand(std::string text, size_t destinationLength) {
   return text;
 }
 
-// Through the wide calls with the "\\?\" prefix, so a distribution may lie deeper than an
-// ANSI call reaches.
-std::wstring LongPath(const std::string& ansi) {
-  std::wstring wide(ansi.size(), L'\0');
-  wide.resize(MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(),
-                                  static_cast<int>(wide.size())));
-  return L"\\\\?\\" + wide;
-}
-
-// Makes the folders of a relative path below root, then the file.
-void WriteBelow(const std::string& root, const std::string& relative, const std::string& bytes) {
-  for (size_t slash = relative.find('\\'); slash != std::string::npos; slash = relative.find('\\', slash + 1))
-    CreateDirectoryW(LongPath(root + relative.substr(0, slash)).c_str(), nullptr);
-  const HANDLE file = CreateFileW(LongPath(root + relative).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE) << root + relative;
-  DWORD written = 0;
-  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(file);
-}
-
 class InstallPrediction : public testing::TestWithParam<ProofCase> {};
 
-// A fresh Windows has its Program Files; the rest of the destination is the install's.
-struct Place {
-  std::string programFiles = TestDir() + "Program Files";
-  std::string dest = programFiles + "\\Ambergrove\\Oxbarrow\\";
-  Place() { CreateDirectoryA(programFiles.c_str(), nullptr); }
-};
-
-// A case's distribution below the test's folder, with SETUP.EXE, and its file list.
-struct LaidOut {
-  std::string folder;  // with its trailing backslash
-  std::string manifest;
-  std::string setupExe;
-  std::vector<TreeItem> tree;
-};
-
+// A case's distribution, its lengths counted from the destination.
 LaidOut LayOut(const ProofCase& proof, const std::string& name, const Place& place) {
-  LaidOut laid;
-  laid.folder = TestDir() + name;
-  if (proof.distributionDepth > laid.folder.size()) laid.folder.resize(proof.distributionDepth, 'd');
-  laid.folder += '\\';
-  CreateDirectoryA(laid.folder.c_str(), nullptr);
-  laid.manifest = Expand(proof.manifest, place.dest.size());
-  WriteFileBytes(laid.folder + "setup.ini", laid.manifest);
-  for (const std::string& file : proof.files)
-    WriteBelow(laid.folder, Expand(file, place.dest.size()), "content of " + file);
-  laid.setupExe = CopySetupAs(laid.folder, "SETUP.EXE");
-  Report listing;
-  EXPECT_TRUE(ListTree(PathFromUtf8(laid.folder), listing, laid.tree));
-  return laid;
-}
-
-InstallPlace ModelPlace(const Place& place, const LaidOut& laid) {
-  InstallPlace model{place.dest, {place.programFiles}};
-  model.distributionFolder = laid.folder;
-  return model;
-}
-
-Lines TextsOf(const Prediction& prediction) {
-  Lines texts;
-  for (const PredictedLine& line : prediction.lines) texts.push_back(line.text);
-  return texts;
-}
-
-// The log of the real SETUP.EXE run into dest with the button (Install or Update).
-Lines RealLog(const LaidOut& laid, int button, const std::string& dest) {
-  SetupDriver setup(kRunTimeout);
-  if (!setup.Start(laid.setupExe, "/t")) {
-    ADD_FAILURE() << "no setup window";
-    return {};
-  }
-  setup.RunInto(button, dest);
-  // The run ends in the completion dialog, the warning after a failed copy, or the error box.
-  EXPECT_TRUE(WaitUntil(
-      [&] {
-        DWORD id = 0;
-        GetWindowThreadProcessId(setup.Window(), &id);
-        return WaitForWindow(id, "TForm3", "Setup complete", 0) != nullptr || WaitForMessageBox(id, 0) != nullptr;
-      },
-      kRunTimeout))
-      << setup.Log();
-  Lines log = setup.LogLines();
-  setup.Kill();
-  return log;
+  DistributionSpec spec{Expand(proof.manifest, place.dest.size()), {}, {}, proof.distributionDepth};
+  for (const std::string& file : proof.files) spec.files.push_back({Expand(file, place.dest.size())});
+  return ::LayOut(spec, name);
 }
 
 TEST_P(InstallPrediction, AgreesWithTheRealLogLineByLine) {
@@ -183,7 +102,7 @@ TEST_P(InstallPrediction, AgreesWithTheRealLogLineByLine) {
   const IsolatedFootprint footprint(TestDir());
   const Place place;
   const LaidOut laid = LayOut(proof, "d", place);
-  const Prediction prediction = PredictInstall(laid.manifest, DistributionFiles(laid.tree), ModelPlace(place, laid));
+  const Prediction prediction = PredictFor(place, laid);
   EXPECT_EQ(RealLog(laid, kIdInstall, place.dest), TextsOf(prediction))
       << (prediction.stopped.empty() ? "" : "predicted to stop: " + prediction.stopped);
 }
@@ -195,7 +114,7 @@ TEST(InstallPrediction, SuperscriptDeviceNamesAreFilesUnderWineOnly) {
   const IsolatedFootprint footprint(TestDir());
   const Place place;
   const LaidOut laid = LayOut({"", "1\r\nD\r\n1 COM\xb9.txt\r\n", {"COM\xb9.txt"}}, "d", place);
-  const Prediction prediction = PredictInstall(laid.manifest, DistributionFiles(laid.tree), ModelPlace(place, laid));
+  const Prediction prediction = PredictFor(place, laid);
   Lines real = RealLog(laid, kIdInstall, place.dest);
   ASSERT_EQ(prediction.lines.size(), 4u);
   EXPECT_EQ(prediction.lines[1].fault.kind, VolumeFault::kDeviceName);
@@ -219,7 +138,7 @@ TEST(InstallPrediction, AgreesWithTheRealUpdateLog) {
                                  "1 plugins\\new.dll\r\nD plugins\\old.dll\r\n",
                              {"Oxbarrow.exe", "users.lst", "Config\\settings.ini", "plugins\\new.dll"}},
                             "v2", place);
-  const Prediction installed = PredictInstall(v1.manifest, DistributionFiles(v1.tree), ModelPlace(place, v1));
+  const Prediction installed = PredictFor(place, v1);
   InstallPlace update = ModelPlace(place, v2);
   update.mode = SetupMode::Update;
   update.installed = &installed.volume;

@@ -1,0 +1,41 @@
+// The package's files and folders are those of the plan: on random distributions (the
+// generator of the install proof), what LayoutOfPlan puts in a package equals what the
+// plan's volume holds below the destination, the setup's copy of itself aside.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "dist_folder.h"
+#include "distribution.h"
+#include "package_layout.h"
+#include "planned_tree.h"
+#include "random_distribution.h"
+
+namespace {
+
+void LayOut(const DistributionSpec& spec, const fs::path& root) {
+  std::ofstream(root / "setup.ini", std::ios::binary) << spec.manifest;
+  for (const SpecFile& file : spec.files) {
+    const fs::path path = PathOfName(root, file.path);
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << "content";
+  }
+  for (const std::string& folder : spec.emptyFolders) fs::create_directories(PathOfName(root, folder));
+}
+
+TEST(PackageLayoutProof, ThePackageHoldsWhatThePlanLeaves) {
+  const std::uint64_t runSeed = 20261218;
+  for (int index = 0; index < 300; ++index) {
+    const std::uint64_t seed = CaseSeed(runSeed, index);
+    const DistributionSpec spec = MakeRandomDistribution(seed, DefaultPlace().destination.size());
+    const DistFolder dist;
+    LayOut(spec, dist.Root());
+    Report report;
+    const Distribution distribution(dist.Root(), report);
+    const Prediction& plan = distribution.Plan();
+    ASSERT_EQ(PackageTree(LayoutOfPlan(plan)), PredictedTree(plan, false))
+        << "seed " << seed << "\n" << Describe(spec);
+  }
+}
+
+}  // namespace
