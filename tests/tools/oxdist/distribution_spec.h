@@ -13,8 +13,8 @@ struct SpecFile {
 
 struct DistributionSpec {
   std::string manifest;                   // setup.ini's bytes
-  std::vector<SpecFile> files;            // besides SETUP.EXE and setup.ini
-  std::vector<std::string> emptyFolders;  // folders of the distribution with nothing in them
+  std::vector<SpecFile> files = {};       // besides SETUP.EXE and setup.ini
+  std::vector<std::string> emptyFolders = {};  // folders of the distribution with nothing in them
   size_t distributionDepth = 0;           // the length the distribution folder's path is padded to; 0: short
 };
 

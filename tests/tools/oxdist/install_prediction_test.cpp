@@ -11,6 +11,7 @@
 #include "control_ids.h"
 #include "distribution.h"
 #include "install_run.h"
+#include "planned_tree.h"
 #include "previous_install.h"
 #include "product_footprint.h"
 #include "uninstall/removal.h"
@@ -70,6 +71,9 @@ const ProofCase kCases[] = {
     {"bytes Windows-1252 leaves undefined", "2\r\nD\r\nD doc\x81\r\n1 doc\x81\\a\x8d\x8f\x90\x9d.htm\r\n",
      {"doc\x81\\a\x8d\x8f\x90\x9d.htm"}},
     // The source a copy reads is the distribution folder's path and the entry's.
+    // A copy makes its folders first: they stay when it then fails (no source, or a folder).
+    {"folders a failed line leaves", "2\r\nD\r\n1 made\\for\\it.txt\r\n1 Lj\\d.exe\\x\r\n",
+     {"Lj\\d.exe\\x\\y.txt"}},
     {"a distribution deeper than its longest entry allows", "2\r\nD\r\n1 " + kLongEntry + "\r\n1 short.txt\r\n",
      {kLongEntry, "short.txt"}, 200},
 };
@@ -105,6 +109,7 @@ TEST_P(InstallPrediction, AgreesWithTheRealLogLineByLine) {
   const Prediction prediction = PredictFor(place, laid);
   EXPECT_EQ(RealLog(laid, kIdInstall, place.dest), TextsOf(prediction))
       << (prediction.stopped.empty() ? "" : "predicted to stop: " + prediction.stopped);
+  EXPECT_EQ(RealTree(place.dest), PredictedTree(prediction));
 }
 
 // Windows opens a device for COM1 to COM9 and LPT1 to LPT9 and for the superscript digits
@@ -121,6 +126,25 @@ TEST(InstallPrediction, SuperscriptDeviceNamesAreFilesUnderWineOnly) {
   ASSERT_EQ(real.size(), 4u);
   EXPECT_EQ(real[1], "copying file COM\xb9.txt .. Ok");
   real[1] = "copying file COM\xb9.txt .. Error";
+  EXPECT_EQ(real, TextsOf(prediction));
+}
+
+// A path that ends in a separator keeps a blank at the end of its last name on Windows
+// ("a. .\\" makes "a. ": a name before a separator loses one dot, and only a path without a
+// separator at its end loses its trailing blanks); Wine 8 drops the blank and finds "a", so
+// the folder below "a. " cannot be made there. The kit predicts what Windows does.
+TEST(InstallPrediction, TrailingBlankBeforeASeparatorIsKeptOnWindowsOnly) {
+  const IsolatedFootprint footprint(TestDir());
+  const Place place;
+  const LaidOut laid = LayOut({"", "0\r\nD\r\nD a. .\\\\b\r\n", {}}, "d", place);
+  const Prediction prediction = PredictFor(place, laid);
+  Lines real = RealLog(laid, kIdInstall, place.dest);
+  ASSERT_EQ(prediction.lines.size(), 4u);
+  EXPECT_EQ(prediction.lines[1].outcome, StepOutcome::kOk);
+  EXPECT_NE(prediction.volume.Find(place.dest + "a. \\b"), nullptr);
+  ASSERT_EQ(real.size(), 4u);
+  EXPECT_EQ(real[1], "Create sub-dir \"" + place.dest + "a. .\\\\b\" .. Error");
+  real[1] = "Create sub-dir \"" + place.dest + "a. .\\\\b\" .. Ok";
   EXPECT_EQ(real, TextsOf(prediction));
 }
 

@@ -23,18 +23,33 @@ void LayOut(const DistributionSpec& spec, const fs::path& root) {
   for (const std::string& folder : spec.emptyFolders) fs::create_directories(PathOfName(root, folder));
 }
 
+void ExpectPackageHoldsWhatThePlanLeaves(const DistributionSpec& spec, const std::string& context) {
+  const DistFolder dist;
+  LayOut(spec, dist.Root());
+  Report report;
+  const Distribution distribution(dist.Root(), report);
+  const Prediction& plan = distribution.Plan();
+  EXPECT_EQ(PackageTree(LayoutOfPlan(plan)), PredictedTree(plan, false)) << context << "\n" << Describe(spec);
+}
+
+// Found on random distributions: folders a run makes without an entry naming them.
+TEST(PackageLayoutProof, FoldersMadeOnTheWay) {
+  const DistributionSpec kCases[] = {
+      // A copy makes its folders first; they stay when the copy fails.
+      {"2\r\nD\r\n1 made\\for\\it.txt\r\n1 Lj\\d.exe\\x\r\n", {{"Lj\\d.exe\\x\\y.txt"}}},
+      // The walk to "a. \b" makes "a" and "a. " ("a. .\" keeps its blank before a separator).
+      {"0\r\nD\r\nD a. .\\\\b\r\n", {}},
+  };
+  for (const DistributionSpec& spec : kCases) ExpectPackageHoldsWhatThePlanLeaves(spec, "");
+}
+
 TEST(PackageLayoutProof, ThePackageHoldsWhatThePlanLeaves) {
   const std::uint64_t runSeed = 20261218;
   for (int index = 0; index < 300; ++index) {
     const std::uint64_t seed = CaseSeed(runSeed, index);
     const DistributionSpec spec = MakeRandomDistribution(seed, DefaultPlace().destination.size());
-    const DistFolder dist;
-    LayOut(spec, dist.Root());
-    Report report;
-    const Distribution distribution(dist.Root(), report);
-    const Prediction& plan = distribution.Plan();
-    ASSERT_EQ(PackageTree(LayoutOfPlan(plan)), PredictedTree(plan, false))
-        << "seed " << seed << "\n" << Describe(spec);
+    ExpectPackageHoldsWhatThePlanLeaves(spec, "seed " + std::to_string(seed));
+    if (testing::Test::HasFailure()) break;
   }
 }
 

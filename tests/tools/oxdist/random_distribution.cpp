@@ -93,7 +93,11 @@ private:
                                         "PRN",  "lpt1"};
     if (!folder) devices.push_back("nul.txt");  // Wine "makes" a folder named NUL and logs "Ok"
     const std::string plain = PlainName();
-    switch (random_.Below(9)) {
+    size_t pick = random_.Below(9);
+    // A folder other entries go through keeps a blank at its end on Windows where Wine drops
+    // it (InstallPrediction.TrailingBlankBeforeASeparatorIsKeptOnWindowsOnly).
+    if (folder && (pick == 1 || pick == 8)) pick = 0;
+    switch (pick) {
       case 0: creatable = plain; return plain + ".";
       case 1: creatable = plain; return plain + " ";
       case 2: return random_.Pick(devices);
