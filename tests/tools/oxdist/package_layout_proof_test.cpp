@@ -32,13 +32,16 @@ void ExpectPackageHoldsWhatThePlanLeaves(const DistributionSpec& spec, const std
   EXPECT_EQ(PackageTree(LayoutOfPlan(plan)), PredictedTree(plan, false)) << context << "\n" << Describe(spec);
 }
 
-// Found on random distributions: folders a run makes without an entry naming them.
+// Found on random distributions: folders a run makes without an entry naming them, and one
+// it names and does not make.
 TEST(PackageLayoutProof, FoldersMadeOnTheWay) {
   const DistributionSpec kCases[] = {
       // A copy makes its folders first; they stay when the copy fails.
       {"2\r\nD\r\n1 made\\for\\it.txt\r\n1 Lj\\d.exe\\x\r\n", {{"Lj\\d.exe\\x\\y.txt"}}},
       // The walk to "a. \b" makes "a" and "a. " ("a. .\" keeps its blank before a separator).
       {"0\r\nD\r\nD a. .\\\\b\r\n", {}},
+      // A name longer than SETUP.EXE's walk looks at (255 characters): "Ok", and nothing made.
+      {"0\r\nD\r\nD " + std::string(230, 'p') + "\n" + std::string(30, 'q') + "\r\n", {}},
   };
   for (const DistributionSpec& spec : kCases) ExpectPackageHoldsWhatThePlanLeaves(spec, "");
 }
