@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "code_page.h"
+#include "product_tree.h"
 
 namespace {
 
@@ -185,23 +186,11 @@ private:
   }
 
   // Whether Windows holds every name of the path as it is spelled (a file can be laid out
-  // there): none empty, ending in a dot or blank, with a character it refuses, or a device.
+  // there), by the kit's own rules for a distribution's names.
   static bool Creatable(const std::string& path) {
-    size_t start = 0;
-    for (;;) {
-      const size_t end = std::min(path.find('\\', start), path.size());
-      const std::string name = path.substr(start, end - start);
-      if (name.empty() || name.back() == '.' || name.back() == ' ') return false;
-      if (name.find_first_of(std::string(":?*<>|\"/\0", 9)) != std::string::npos) return false;
-      std::string stem = FoldCase(name.substr(0, name.find('.')));
-      while (!stem.empty() && stem.back() == ' ') stem.pop_back();
-      for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"})
-        if (stem == device) return false;
-      if (stem.size() == 4 && (stem.rfind("COM", 0) == 0 || stem.rfind("LPT", 0) == 0) && stem[3] >= '1' && stem[3] <= '9')
-        return false;
-      if (end == path.size()) return true;
-      start = end + 1;
-    }
+    for (const std::string& name : PathParts(path))
+      if (name.empty() || name == "." || name == ".." || !WindowsNameFault(name).empty()) return false;
+    return true;
   }
 
   // The distribution's file for an entry: mostly there, sometimes missing, read-only, in
