@@ -1,20 +1,11 @@
 #include "uninstall/removal_shape.h"
 
+#include "rtl/strings.h"
 #include "uninstall/known_files.h"
 
 using namespace known_files;
 
 namespace {
-
-std::string FolderOfPath(const std::string& path) {
-  const size_t split = path.rfind('\\');
-  return split == std::string::npos ? std::string() : path.substr(0, split);
-}
-
-std::string NameOfPath(const std::string& path) {
-  const size_t split = path.rfind('\\');
-  return split == std::string::npos ? path : path.substr(split + 1);
-}
 
 class ShapeBuilder {
 public:
@@ -26,7 +17,9 @@ public:
   void Op(RemovalOp::Kind kind, const std::string& folder, const std::string& name) {
     ops_.push_back({kind, folder, name});
   }
-  void File(RemovalOp::Kind kind, const std::string& path) { Op(kind, FolderOfPath(path), NameOfPath(path)); }
+  void File(RemovalOp::Kind kind, const std::string& path) {
+    Op(kind, ExcludeTrailingBackslash(ExtractFilePath(path)), ExtractFileName(path));
+  }
   std::vector<RemovalOp> Take() { return std::move(ops_); }
 
 private:
