@@ -27,16 +27,30 @@ std::uint64_t FromEnvironment(const char* name, std::uint64_t fallback) {
 const std::uint64_t kRunSeed = FromEnvironment("OX_PROOF_SEED", 20261218);
 const int kCases = static_cast<int>(FromEnvironment("OX_PROOF_CASES", 24));
 
+// Wine reads a distribution's file through a path of 260 or 261 characters (a blank at its
+// end dropped) where Windows stops at 259, as it writes to longer paths (see the README's
+// Tests). A case that reads one is laid out deeper, where both fail.
+bool ReadsASourceWineReadsOnly(const Prediction& prediction) {
+  for (const PredictedLine& line : prediction.lines)
+    if (line.fault.kind == VolumeFault::kSourceTooLong && line.fault.length <= WindowsVolume::kMaxPath + 2) return true;
+  return false;
+}
+
 class InstallProof : public testing::TestWithParam<int> {};
 
 TEST_P(InstallProof, RealSetupDoesWhatTheKitPredicts) {
   const std::uint64_t seed = CaseSeed(kRunSeed, GetParam());
   const IsolatedFootprint footprint(TestDir());
   const Place place;
-  const DistributionSpec spec = MakeRandomDistribution(seed, place.dest.size());
+  DistributionSpec spec = MakeRandomDistribution(seed, place.dest.size());
+  LaidOut laid = LayOut(spec, "d");
+  Prediction prediction = PredictFor(place, laid);
+  if (ReadsASourceWineReadsOnly(prediction)) {
+    spec.distributionDepth = laid.folder.size() + 2;
+    laid = LayOut(spec, "e");
+    prediction = PredictFor(place, laid);
+  }
   SCOPED_TRACE("replay: OX_PROOF_SEED=" + std::to_string(seed) + " OX_PROOF_CASES=1\n" + Describe(spec));
-  const LaidOut laid = LayOut(spec, "d");
-  const Prediction prediction = PredictFor(place, laid);
   EXPECT_EQ(RealLog(laid, kIdInstall, place.dest), TextsOf(prediction))
       << (prediction.stopped.empty() ? "" : "predicted to stop: " + prediction.stopped);
   EXPECT_EQ(RealTree(place.dest), PredictedTree(prediction));
