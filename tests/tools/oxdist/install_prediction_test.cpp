@@ -151,6 +151,24 @@ TEST(InstallPrediction, TrailingBlankBeforeASeparatorIsKeptOnWindowsOnly) {
   EXPECT_EQ(real, TextsOf(prediction));
 }
 
+// Wine reads a distribution's file through a path of 260 characters; Windows stops at 259
+// (MAX_PATH with its terminator). The kit predicts what Windows does.
+TEST(InstallPrediction, AFileReadThrough260CharactersIsReadUnderWineOnly) {
+  const IsolatedFootprint footprint(TestDir());
+  const Place place;
+  const std::string entry(59, 'r');
+  const LaidOut laid = LayOut({"", "1\r\nD\r\n1 " + entry + "\r\n", {entry}, 200}, "d", place);
+  ASSERT_EQ(laid.folder.size() + entry.size(), 260u);
+  const Prediction prediction = PredictFor(place, laid);
+  Lines real = RealLog(laid, kIdInstall, place.dest);
+  ASSERT_EQ(prediction.lines.size(), 4u);
+  EXPECT_EQ(prediction.lines[1].fault.kind, VolumeFault::kSourceTooLong);
+  ASSERT_EQ(real.size(), 4u);
+  EXPECT_EQ(real[1], "copying file " + entry + " .. Ok");
+  real[1] = "copying file " + entry + " .. Error";
+  EXPECT_EQ(real, TextsOf(prediction));
+}
+
 // An update over what the previous version installed: the volume holds the first run's files,
 // and the second run's user-owned files that exist are skipped.
 TEST(InstallPrediction, AgreesWithTheRealUpdateLog) {
