@@ -1,6 +1,8 @@
 #include "package_layout.h"
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "code_page.h"
 #include "footprint.h"
@@ -64,6 +66,20 @@ public:
     layout_.files.push_back(file);
   }
 
+  // A folder the run made without an entry naming it (on the way to another, or for a line
+  // that failed after it): the package holds it, and makes it when nothing lies in it.
+  void MadeOnTheWay(const std::string& path) { madeOnTheWay_.push_back(Folder(path).path); }
+  void KeepEmptyFolders() {
+    for (const std::string& path : madeOnTheWay_) {
+      const std::string below = FoldCase(path) + "\\";
+      auto holds = [&](const std::map<std::string, size_t>& items) {
+        const auto next = items.lower_bound(below);
+        return next != items.end() && next->first.compare(0, below.size(), below) == 0;
+      };
+      if (!holds(files_) && !holds(folders_)) Folder(path).created = true;
+    }
+  }
+
   // What the uninstaller deletes by mask and by name, and the folders it removes, as rows,
   // in its order: its fixed names also where the package installs them, as a user-owned
   // file or one an older version installed as user-owned stays with its component until
@@ -90,20 +106,41 @@ private:
 
   PackageLayout layout_;
   std::map<std::string, size_t> folders_, files_;
-  std::vector<std::pair<std::string, bool>> entered_;  // the folders entered, innermost last; whether each goes
+  std::vector<std::pair<std::string, bool>> entered_;
+  std::vector<std::string> madeOnTheWay_;  // the folders entered, innermost last; whether each goes
 };
 
 }  // namespace
 
 PackageLayout LayoutOfPlan(const Prediction& plan) {
+  // The folders each line made, also on its way to another folder or a file, and also where
+  // the line then failed: they stay, so the package makes them too.
+  std::multimap<int, std::string> foldersByLine;
+  for (const WindowsVolume::Node* node : plan.volume.Nodes()) {
+    std::string relative;
+    if (node->folder && RelativeTo(plan.destination, node->path, relative) && !relative.empty())
+      foldersByLine.emplace(node->line, relative);
+  }
   LayoutBuilder builder;
   for (const PredictedLine& line : plan.lines) {
-    if (!line.Succeeded() || line.step.action == StepAction::kCopyUninstaller) continue;
+    if (line.step.action == StepAction::kCopyUninstaller) continue;
+    std::vector<std::string> made;
+    for (auto [at, end] = foldersByLine.equal_range(line.step.line); at != end; ++at) made.push_back(at->second);
+    // Parents first, the same order on every build.
+    std::sort(made.begin(), made.end(), [](const std::string& a, const std::string& b) {
+      return a.size() != b.size() ? a.size() < b.size() : a < b;
+    });
+    for (const std::string& folder : made) builder.MadeOnTheWay(folder);
+    if (!line.Succeeded()) continue;
     // Where the step made or wrote, below the destination, as Windows opens it.
     std::string relative;
     if (line.target.empty() || !RelativeTo(plan.destination, line.target, relative)) continue;
+    // SETUP.EXE says "Ok" for a folder whose name is longer than its walk looks (255
+    // characters) and makes nothing: the package makes nothing either.
+    if (!plan.volume.Find(line.target)) continue;
     builder.Entry(line.step.kind, relative, line.source ? line.source->name : std::string(), line.step.line);
   }
+  builder.KeepEmptyFolders();
   builder.AddRemovals();
   return builder.Take();
 }

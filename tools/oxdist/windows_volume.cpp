@@ -150,6 +150,13 @@ const WindowsVolume::Node* WindowsVolume::Find(const std::string& path) const {
   return found == nodes_.end() ? nullptr : &found->second;
 }
 
+std::vector<const WindowsVolume::Node*> WindowsVolume::Nodes() const {
+  std::vector<const Node*> nodes;
+  nodes.reserve(nodes_.size());
+  for (const auto& [key, node] : nodes_) nodes.push_back(&node);
+  return nodes;
+}
+
 bool WindowsVolume::IsFolder(const std::string& path) const {
   const Node* node = Find(path);
   return node && node->folder;

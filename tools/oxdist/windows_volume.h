@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 struct TreeItem;
 
@@ -84,6 +85,8 @@ public:
     const TreeItem* source = nullptr;
   };
   const Node* Find(const std::string& path) const;
+  // Every file and folder on the volume, in no particular order.
+  std::vector<const Node*> Nodes() const;
 
 private:
   // Normalises and checks the names of a path an ANSI call gets (limit: its longest length);

@@ -8,13 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "control_ids.h"
 #include "distribution.h"
-#include "prediction.h"
+#include "install_run.h"
+#include "planned_tree.h"
 #include "previous_install.h"
 #include "product_footprint.h"
-#include "product_tree.h"
-#include "control_ids.h"
-#include "setup_driver.h"
 #include "uninstall/removal.h"
 #include "uninstall_coverage.h"
 #include "test_support.h"
@@ -72,6 +71,12 @@ const ProofCase kCases[] = {
     {"bytes Windows-1252 leaves undefined", "2\r\nD\r\nD doc\x81\r\n1 doc\x81\\a\x8d\x8f\x90\x9d.htm\r\n",
      {"doc\x81\\a\x8d\x8f\x90\x9d.htm"}},
     // The source a copy reads is the distribution folder's path and the entry's.
+    // A copy makes its folders first: they stay when it then fails (no source, or a folder).
+    {"folders a failed line leaves", "2\r\nD\r\n1 made\\for\\it.txt\r\n1 Lj\\d.exe\\x\r\n",
+     {"Lj\\d.exe\\x\\y.txt"}},
+    // SETUP.EXE's walk looks at 255 characters after a backslash: a longer name is "Ok" and
+    // nothing is made.
+    {"a folder name longer than the walk looks at", "0\r\nD\r\nD " + std::string(256, 'p') + "\r\n", {}},
     {"a distribution deeper than its longest entry allows", "2\r\nD\r\n1 " + kLongEntry + "\r\n1 short.txt\r\n",
      {kLongEntry, "short.txt"}, 200},
 };
@@ -90,92 +95,13 @@ std::string Expand(std::string text, size_t destinationLength) {
   return text;
 }
 
-// Through the wide calls with the "\\?\" prefix, so a distribution may lie deeper than an
-// ANSI call reaches.
-std::wstring LongPath(const std::string& ansi) {
-  std::wstring wide(ansi.size(), L'\0');
-  wide.resize(MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(),
-                                  static_cast<int>(wide.size())));
-  return L"\\\\?\\" + wide;
-}
-
-// Makes the folders of a relative path below root, then the file.
-void WriteBelow(const std::string& root, const std::string& relative, const std::string& bytes) {
-  for (size_t slash = relative.find('\\'); slash != std::string::npos; slash = relative.find('\\', slash + 1))
-    CreateDirectoryW(LongPath(root + relative.substr(0, slash)).c_str(), nullptr);
-  const HANDLE file = CreateFileW(LongPath(root + relative).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE) << root + relative;
-  DWORD written = 0;
-  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(file);
-}
-
 class InstallPrediction : public testing::TestWithParam<ProofCase> {};
 
-// A fresh Windows has its Program Files; the rest of the destination is the install's.
-struct Place {
-  std::string programFiles = TestDir() + "Program Files";
-  std::string dest = programFiles + "\\Ambergrove\\Oxbarrow\\";
-  Place() { CreateDirectoryA(programFiles.c_str(), nullptr); }
-};
-
-// A case's distribution below the test's folder, with SETUP.EXE, and its file list.
-struct LaidOut {
-  std::string folder;  // with its trailing backslash
-  std::string manifest;
-  std::string setupExe;
-  std::vector<TreeItem> tree;
-};
-
+// A case's distribution, its lengths counted from the destination.
 LaidOut LayOut(const ProofCase& proof, const std::string& name, const Place& place) {
-  LaidOut laid;
-  laid.folder = TestDir() + name;
-  if (proof.distributionDepth > laid.folder.size()) laid.folder.resize(proof.distributionDepth, 'd');
-  laid.folder += '\\';
-  CreateDirectoryA(laid.folder.c_str(), nullptr);
-  laid.manifest = Expand(proof.manifest, place.dest.size());
-  WriteFileBytes(laid.folder + "setup.ini", laid.manifest);
-  for (const std::string& file : proof.files)
-    WriteBelow(laid.folder, Expand(file, place.dest.size()), "content of " + file);
-  laid.setupExe = CopySetupAs(laid.folder, "SETUP.EXE");
-  Report listing;
-  EXPECT_TRUE(ListTree(PathFromUtf8(laid.folder), listing, laid.tree));
-  return laid;
-}
-
-InstallPlace ModelPlace(const Place& place, const LaidOut& laid) {
-  InstallPlace model{place.dest, {place.programFiles}};
-  model.distributionFolder = laid.folder;
-  return model;
-}
-
-Lines TextsOf(const Prediction& prediction) {
-  Lines texts;
-  for (const PredictedLine& line : prediction.lines) texts.push_back(line.text);
-  return texts;
-}
-
-// The log of the real SETUP.EXE run into dest with the button (Install or Update).
-Lines RealLog(const LaidOut& laid, int button, const std::string& dest) {
-  SetupDriver setup(kRunTimeout);
-  if (!setup.Start(laid.setupExe, "/t")) {
-    ADD_FAILURE() << "no setup window";
-    return {};
-  }
-  setup.RunInto(button, dest);
-  // The run ends in the completion dialog, the warning after a failed copy, or the error box.
-  EXPECT_TRUE(WaitUntil(
-      [&] {
-        DWORD id = 0;
-        GetWindowThreadProcessId(setup.Window(), &id);
-        return WaitForWindow(id, "TForm3", "Setup complete", 0) != nullptr || WaitForMessageBox(id, 0) != nullptr;
-      },
-      kRunTimeout))
-      << setup.Log();
-  Lines log = setup.LogLines();
-  setup.Kill();
-  return log;
+  DistributionSpec spec{Expand(proof.manifest, place.dest.size()), {}, {}, proof.distributionDepth};
+  for (const std::string& file : proof.files) spec.files.push_back({Expand(file, place.dest.size())});
+  return ::LayOut(spec, name);
 }
 
 TEST_P(InstallPrediction, AgreesWithTheRealLogLineByLine) {
@@ -183,9 +109,10 @@ TEST_P(InstallPrediction, AgreesWithTheRealLogLineByLine) {
   const IsolatedFootprint footprint(TestDir());
   const Place place;
   const LaidOut laid = LayOut(proof, "d", place);
-  const Prediction prediction = PredictInstall(laid.manifest, DistributionFiles(laid.tree), ModelPlace(place, laid));
+  const Prediction prediction = PredictFor(place, laid);
   EXPECT_EQ(RealLog(laid, kIdInstall, place.dest), TextsOf(prediction))
       << (prediction.stopped.empty() ? "" : "predicted to stop: " + prediction.stopped);
+  EXPECT_EQ(RealTree(place.dest), PredictedTree(prediction));
 }
 
 // Windows opens a device for COM1 to COM9 and LPT1 to LPT9 and for the superscript digits
@@ -195,13 +122,50 @@ TEST(InstallPrediction, SuperscriptDeviceNamesAreFilesUnderWineOnly) {
   const IsolatedFootprint footprint(TestDir());
   const Place place;
   const LaidOut laid = LayOut({"", "1\r\nD\r\n1 COM\xb9.txt\r\n", {"COM\xb9.txt"}}, "d", place);
-  const Prediction prediction = PredictInstall(laid.manifest, DistributionFiles(laid.tree), ModelPlace(place, laid));
+  const Prediction prediction = PredictFor(place, laid);
   Lines real = RealLog(laid, kIdInstall, place.dest);
   ASSERT_EQ(prediction.lines.size(), 4u);
   EXPECT_EQ(prediction.lines[1].fault.kind, VolumeFault::kDeviceName);
   ASSERT_EQ(real.size(), 4u);
   EXPECT_EQ(real[1], "copying file COM\xb9.txt .. Ok");
   real[1] = "copying file COM\xb9.txt .. Error";
+  EXPECT_EQ(real, TextsOf(prediction));
+}
+
+// A path that ends in a separator keeps a blank at the end of its last name on Windows
+// ("a. .\\" makes "a. ": a name before a separator loses one dot, and only a path without a
+// separator at its end loses its trailing blanks); Wine 8 drops the blank and finds "a", so
+// the folder below "a. " cannot be made there. The kit predicts what Windows does.
+TEST(InstallPrediction, TrailingBlankBeforeASeparatorIsKeptOnWindowsOnly) {
+  const IsolatedFootprint footprint(TestDir());
+  const Place place;
+  const LaidOut laid = LayOut({"", "0\r\nD\r\nD a. .\\\\b\r\n", {}}, "d", place);
+  const Prediction prediction = PredictFor(place, laid);
+  Lines real = RealLog(laid, kIdInstall, place.dest);
+  ASSERT_EQ(prediction.lines.size(), 4u);
+  EXPECT_EQ(prediction.lines[1].outcome, StepOutcome::kOk);
+  EXPECT_NE(prediction.volume.Find(place.dest + "a. \\b"), nullptr);
+  ASSERT_EQ(real.size(), 4u);
+  EXPECT_EQ(real[1], "Create sub-dir \"" + place.dest + "a. .\\\\b\" .. Error");
+  real[1] = "Create sub-dir \"" + place.dest + "a. .\\\\b\" .. Ok";
+  EXPECT_EQ(real, TextsOf(prediction));
+}
+
+// Wine reads a distribution's file through a path of 260 characters; Windows stops at 259
+// (MAX_PATH with its terminator). The kit predicts what Windows does.
+TEST(InstallPrediction, AFileReadThrough260CharactersIsReadUnderWineOnly) {
+  const IsolatedFootprint footprint(TestDir());
+  const Place place;
+  const std::string entry(59, 'r');
+  const LaidOut laid = LayOut({"", "1\r\nD\r\n1 " + entry + "\r\n", {entry}, 200}, "d", place);
+  ASSERT_EQ(laid.folder.size() + entry.size(), 260u);
+  const Prediction prediction = PredictFor(place, laid);
+  Lines real = RealLog(laid, kIdInstall, place.dest);
+  ASSERT_EQ(prediction.lines.size(), 4u);
+  EXPECT_EQ(prediction.lines[1].fault.kind, VolumeFault::kSourceTooLong);
+  ASSERT_EQ(real.size(), 4u);
+  EXPECT_EQ(real[1], "copying file " + entry + " .. Ok");
+  real[1] = "copying file " + entry + " .. Error";
   EXPECT_EQ(real, TextsOf(prediction));
 }
 
@@ -219,7 +183,7 @@ TEST(InstallPrediction, AgreesWithTheRealUpdateLog) {
                                  "1 plugins\\new.dll\r\nD plugins\\old.dll\r\n",
                              {"Oxbarrow.exe", "users.lst", "Config\\settings.ini", "plugins\\new.dll"}},
                             "v2", place);
-  const Prediction installed = PredictInstall(v1.manifest, DistributionFiles(v1.tree), ModelPlace(place, v1));
+  const Prediction installed = PredictFor(place, v1);
   InstallPlace update = ModelPlace(place, v2);
   update.mode = SetupMode::Update;
   update.installed = &installed.volume;
