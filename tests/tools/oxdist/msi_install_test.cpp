@@ -11,6 +11,7 @@
 
 #include "control_ids.h"
 #include "footprint.h"
+#include "setup/file_list.h"
 #include "product_footprint.h"
 #include "rtl/scoped.h"
 #include "rtl/strings.h"
@@ -66,11 +67,13 @@ void ExpectSameTree(const std::map<std::string, std::string>& actual,
     if (expected.count(path) == 0) ADD_FAILURE() << "not expected: " << path;
 }
 
-// What a distribution installs: its files and folders but SETUP.EXE and setup.ini.
+// What a distribution installs: its files and folders but SETUP.EXE, setup.ini and the list
+// of its files.
 std::map<std::string, std::string> InstalledFrom(const std::string& dist) {
   std::map<std::string, std::string> tree = TreeContents(dist);
   tree.erase(footprint::kSetupExeName);
   tree.erase(footprint::kManifestName);
+  tree.erase(kFileListName);
   return tree;
 }
 
