@@ -99,9 +99,9 @@ class InstallPrediction : public testing::TestWithParam<ProofCase> {};
 
 // A case's distribution, its lengths counted from the destination.
 LaidOut LayOut(const ProofCase& proof, const std::string& name, const Place& place) {
-  DistributionSpec spec{Expand(proof.manifest, place.dest.size()), {}, {}, proof.distributionDepth};
-  for (const std::string& file : proof.files) spec.files.push_back({Expand(file, place.dest.size())});
-  return ::LayOut(spec, name);
+  DistributionContents contents{Expand(proof.manifest, place.dest.size()), {}, {}, proof.distributionDepth};
+  for (const std::string& file : proof.files) contents.files.push_back({Expand(file, place.dest.size())});
+  return ::LayOut(contents, name);
 }
 
 TEST_P(InstallPrediction, AgreesWithTheRealLogLineByLine) {

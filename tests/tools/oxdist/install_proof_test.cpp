@@ -42,15 +42,15 @@ TEST_P(InstallProof, RealSetupDoesWhatTheKitPredicts) {
   const std::uint64_t seed = CaseSeed(kRunSeed, GetParam());
   const IsolatedFootprint footprint(TestDir());
   const Place place;
-  DistributionSpec spec = MakeRandomDistribution(seed, place.dest.size());
-  LaidOut laid = LayOut(spec, "d");
+  DistributionContents contents = MakeRandomDistribution(seed, place.dest.size());
+  LaidOut laid = LayOut(contents, "d");
   Prediction prediction = PredictFor(place, laid);
   if (ReadsASourceWineReadsOnly(prediction)) {
-    spec.distributionDepth = laid.folder.size() + 2;
-    laid = LayOut(spec, "e");
+    contents.distributionDepth = laid.folder.size() + 2;
+    laid = LayOut(contents, "e");
     prediction = PredictFor(place, laid);
   }
-  SCOPED_TRACE("replay: OX_PROOF_SEED=" + std::to_string(seed) + " OX_PROOF_CASES=1\n" + Describe(spec));
+  SCOPED_TRACE("replay: OX_PROOF_SEED=" + std::to_string(seed) + " OX_PROOF_CASES=1\n" + Describe(contents));
   EXPECT_EQ(RealLog(laid, kIdInstall, place.dest), TextsOf(prediction))
       << (prediction.stopped.empty() ? "" : "predicted to stop: " + prediction.stopped);
   EXPECT_EQ(RealTree(place.dest), PredictedTree(prediction));

@@ -68,21 +68,21 @@ void WriteBelow(const std::string& root, const std::string& relative, const std:
   CloseHandle(file);
 }
 
-LaidOut LayOut(const DistributionSpec& spec, const std::string& name) {
+LaidOut LayOut(const DistributionContents& contents, const std::string& name) {
   LaidOut laid;
   laid.folder = TestDir() + name;
-  if (spec.distributionDepth > laid.folder.size()) laid.folder.resize(spec.distributionDepth, 'd');
+  if (contents.distributionDepth > laid.folder.size()) laid.folder.resize(contents.distributionDepth, 'd');
   laid.folder += '\\';
   CreateDirectoryA(laid.folder.c_str(), nullptr);
-  laid.manifest = spec.manifest;
+  laid.manifest = contents.manifest;
   WriteFileBytes(laid.folder + "setup.ini", laid.manifest);
-  for (const SpecFile& file : spec.files) WriteBelow(laid.folder, file.path, "content of " + file.path);
-  for (const std::string& folder : spec.emptyFolders) {
+  for (const ContentsFile& file : contents.files) WriteBelow(laid.folder, file.path, "content of " + file.path);
+  for (const std::string& folder : contents.emptyFolders) {
     MakeFoldersOf(laid.folder, folder + "\\");
     CreateDirectoryW(LongPath(laid.folder + folder).c_str(), nullptr);
   }
   // Read-only last: a later file may lie below the same folders.
-  for (const SpecFile& file : spec.files)
+  for (const ContentsFile& file : contents.files)
     if (file.readOnly) SetFileAttributesW(LongPath(laid.folder + file.path).c_str(), FILE_ATTRIBUTE_READONLY);
   laid.setupExe = CopySetupAs(laid.folder, "SETUP.EXE");
   Report listing;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "distribution_spec.h"
+#include "distribution_contents.h"
 #include "lines.h"
 #include "prediction.h"
 #include "product_tree.h"
@@ -28,7 +28,7 @@ struct LaidOut {
 };
 
 // Lays the distribution out in the test's folder under that name (padded to its depth).
-LaidOut LayOut(const DistributionSpec& spec, const std::string& name);
+LaidOut LayOut(const DistributionContents& contents, const std::string& name);
 // Makes the folders of a relative path below root, then the file.
 void WriteBelow(const std::string& root, const std::string& relative, const std::string& bytes);
 

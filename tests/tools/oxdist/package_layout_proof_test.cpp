@@ -13,29 +13,29 @@
 
 namespace {
 
-void LayOut(const DistributionSpec& spec, const fs::path& root) {
-  std::ofstream(root / "setup.ini", std::ios::binary) << spec.manifest;
-  for (const SpecFile& file : spec.files) {
+void LayOut(const DistributionContents& contents, const fs::path& root) {
+  std::ofstream(root / "setup.ini", std::ios::binary) << contents.manifest;
+  for (const ContentsFile& file : contents.files) {
     const fs::path path = PathOfName(root, file.path);
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << "content";
   }
-  for (const std::string& folder : spec.emptyFolders) fs::create_directories(PathOfName(root, folder));
+  for (const std::string& folder : contents.emptyFolders) fs::create_directories(PathOfName(root, folder));
 }
 
-void ExpectPackageHoldsWhatThePlanLeaves(const DistributionSpec& spec, const std::string& context) {
+void ExpectPackageHoldsWhatThePlanLeaves(const DistributionContents& contents, const std::string& context) {
   const DistFolder dist;
-  LayOut(spec, dist.Root());
+  LayOut(contents, dist.Root());
   Report report;
   const Distribution distribution(dist.Root(), report);
   const Prediction& plan = distribution.Plan();
-  EXPECT_EQ(PackageTree(LayoutOfPlan(plan)), PredictedTree(plan, false)) << context << "\n" << Describe(spec);
+  EXPECT_EQ(PackageTree(LayoutOfPlan(plan)), PredictedTree(plan, false)) << context << "\n" << Describe(contents);
 }
 
 // Found on random distributions: folders a run makes without an entry naming them, and one
 // it names and does not make.
 TEST(PackageLayoutProof, FoldersMadeOnTheWay) {
-  const DistributionSpec kCases[] = {
+  const DistributionContents kCases[] = {
       // A copy makes its folders first; they stay when the copy fails.
       {"2\r\nD\r\n1 made\\for\\it.txt\r\n1 Lj\\d.exe\\x\r\n", {{"Lj\\d.exe\\x\\y.txt"}}},
       // The walk to "a. \b" makes "a" and "a. " ("a. .\" keeps its blank before a separator).
@@ -43,15 +43,15 @@ TEST(PackageLayoutProof, FoldersMadeOnTheWay) {
       // A name longer than SETUP.EXE's walk looks at (255 characters): "Ok", and nothing made.
       {"0\r\nD\r\nD " + std::string(230, 'p') + "\n" + std::string(30, 'q') + "\r\n", {}},
   };
-  for (const DistributionSpec& spec : kCases) ExpectPackageHoldsWhatThePlanLeaves(spec, "");
+  for (const DistributionContents& contents : kCases) ExpectPackageHoldsWhatThePlanLeaves(contents, "");
 }
 
 TEST(PackageLayoutProof, ThePackageHoldsWhatThePlanLeaves) {
   const std::uint64_t runSeed = 20261218;
   for (int index = 0; index < 300; ++index) {
     const std::uint64_t seed = CaseSeed(runSeed, index);
-    const DistributionSpec spec = MakeRandomDistribution(seed, DefaultPlace().destination.size());
-    ExpectPackageHoldsWhatThePlanLeaves(spec, "seed " + std::to_string(seed));
+    const DistributionContents contents = MakeRandomDistribution(seed, DefaultPlace().destination.size());
+    ExpectPackageHoldsWhatThePlanLeaves(contents, "seed " + std::to_string(seed));
     if (testing::Test::HasFailure()) break;
   }
 }

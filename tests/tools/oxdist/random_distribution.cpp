@@ -53,7 +53,7 @@ public:
   Generator(std::uint64_t seed, size_t destinationLength) : random_(seed), destination_(destinationLength) {
   }
 
-  DistributionSpec Make() {
+  DistributionContents Make() {
     MakeFolders();
     const int fileEntries = 1 + static_cast<int>(random_.Below(10));
     Header(fileEntries);
@@ -214,7 +214,7 @@ private:
       const std::string o = FoldCase(other);
       return o == folded || folded.rfind(o + "\\", 0) == 0 || o.rfind(folded + "\\", 0) == 0;
     };
-    for (const SpecFile& file : distribution_.files)
+    for (const ContentsFile& file : distribution_.files)
       if (clashes(file.path)) return false;
     for (const std::string& folder : distribution_.emptyFolders)
       if (clashes(folder)) return false;
@@ -239,14 +239,14 @@ private:
 
   Random random_;
   size_t destination_;
-  DistributionSpec distribution_;
+  DistributionContents distribution_;
   std::vector<std::string> folders_;
   std::vector<std::string> fileEntries_;
 };
 
 }  // namespace
 
-DistributionSpec MakeRandomDistribution(std::uint64_t seed, size_t destinationLength) {
+DistributionContents MakeRandomDistribution(std::uint64_t seed, size_t destinationLength) {
   return Generator(seed, destinationLength).Make();
 }
 

@@ -8,14 +8,14 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "distribution_spec.h"
+#include "distribution_contents.h"
 
 // The distribution of that seed for a destination of that length (its full path with the
 // trailing backslash): lengths near the limits are counted from it. Leaves out what Wine does
 // differently from Windows (see the README's Tests): folders of 248 to 260 characters, files
 // longer than 259 characters in a folder that exists, a folder named NUL, superscript device
 // names, a folder ending in a blank that other entries go through.
-DistributionSpec MakeRandomDistribution(std::uint64_t seed, size_t destinationLength);
+DistributionContents MakeRandomDistribution(std::uint64_t seed, size_t destinationLength);
 
 // The seed of the case at index of a run started with runSeed: runSeed + index, so a run of
 // one case from that seed replays it.
