@@ -16,5 +16,5 @@ StepOutcome ApplyStep(const InstallStep& step, InstallFiles& files, KnownFolders
       (files.IsDirectory(step.folderPath) || files.MakePath(step.folderPath)))
     known.insert(step.folder);
   if (step.keepExisting && files.IsPlainFile(step.target)) return StepOutcome::kSkip;
-  return files.CopyReplacing(step.source, step.target, step.userOwned) ? StepOutcome::kOk : StepOutcome::kError;
+  return files.CopyReplacing(step) ? StepOutcome::kOk : StepOutcome::kError;
 }

@@ -18,9 +18,9 @@ public:
   virtual bool MakePath(const std::string& path) = 0;
   // True when the path names an existing file (not a folder).
   virtual bool IsPlainFile(const std::string& path) = 0;
-  // Copies source onto target, replacing a file there; true on success. A user-owned file
-  // ("0" entry) is one the product keeps the user's settings in.
-  virtual bool CopyReplacing(const std::string& source, const std::string& target, bool userOwned) = 0;
+  // Copies a file entry's source onto its target, replacing a file there; true on success. A
+  // user-owned file ("0" entry) is one the product keeps the user's settings in.
+  virtual bool CopyReplacing(const InstallStep& step) = 0;
   // Copies the setup program itself onto target, replacing a file there; true on success.
   virtual bool CopyUninstaller(const std::string& target) = 0;
   // An entry was refused for where its path would lead (nothing was done for it).

@@ -25,28 +25,23 @@ namespace {
 // Program Files is, but the files the user's settings live in.
 class VolumeFiles : public InstallFiles {
 public:
-  VolumeFiles(HANDLE uninstallerSource, const std::string& destination, const std::string& distributionFolder,
-              ListedFiles* listed)
-      : uninstallerSource_(uninstallerSource),
-        destination_(destination),
-        distributionFolder_(distributionFolder),
-        listed_(listed),
-        elevated_(IsElevated()) {}
+  VolumeFiles(HANDLE uninstallerSource, const std::string& destination, ListedFiles* listed)
+      : uninstallerSource_(uninstallerSource), destination_(destination), listed_(listed), elevated_(IsElevated()) {}
   bool IsDirectory(const std::string& path) override { return ::IsDirectory(path); }
   bool MakePath(const std::string& path) override { return MakeProductPath(path, destination_, elevated_); }
   bool IsPlainFile(const std::string& path) override { return ::IsPlainFile(path); }
-  bool CopyReplacing(const std::string& source, const std::string& target, bool userOwned) override {
-    ClearLeftovers(target);
-    const CopyAccess access = elevated_ && userOwned ? CopyAccess::kUserWritable : CopyAccess::kInherited;
-    if (!listed_) return CopyInOneStep(source, target, access);
+  bool CopyReplacing(const InstallStep& step) override {
+    ClearLeftovers(step.target);
+    const CopyAccess access = elevated_ && step.userOwned ? CopyAccess::kUserWritable : CopyAccess::kInherited;
+    if (!listed_) return CopyInOneStep(step.source, step.target, access);
     // A made distribution: only what its list holds, and only the bytes it lists, hashed as
-    // they are copied (the source's path is the distribution folder and the entry's path).
-    const Sha256Digest* listed = listed_->Find(source.substr(distributionFolder_.size()));
+    // they are copied.
+    const Sha256Digest* listed = listed_->Find(step.path);
     if (!listed) {
       SetLastError(ERROR_INVALID_DATA);
       return false;
     }
-    return CopyInOneStep(source, target, access, listed);
+    return CopyInOneStep(step.source, step.target, access, listed);
   }
   // From the file held since start-up, not by its name, which someone may have taken over
   // since. An administrator runs the copy later: only administrators may change it.
@@ -63,7 +58,6 @@ private:
 
   HANDLE uninstallerSource_;
   const std::string& destination_;
-  const std::string& distributionFolder_;
   ListedFiles* listed_;  // a made distribution's files; nullptr: nothing checked
   const bool elevated_;
   std::unordered_set<std::string> cleared_;  // folders already cleared of leftover copies
@@ -91,7 +85,7 @@ void CopyManifestAndUninstaller(SetupHost& host, const SetupJob& job, SetupOutco
     outcome.wentBack = true;
     return;
   }
-  VolumeFiles files(job.uninstallerSource, destination, job.distributionFolder, listed.get());
+  VolumeFiles files(job.uninstallerSource, destination, listed.get());
   outcome.succeeded = InstallPass(host, manifest, files, job, destination);
   if (outcome.succeeded) RegisterUninstaller(destination);
 }

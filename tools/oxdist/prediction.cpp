@@ -64,19 +64,19 @@ public:
     Note(fault);
   }
   bool CopyUninstaller(const std::string& target) override { return Write(target, nullptr); }
-  bool CopyReplacing(const std::string& source, const std::string& target, bool) override {
+  bool CopyReplacing(const InstallStep& step) override {
     const TreeItem* item = nullptr;
     VolumeFault fault;
-    if (!FindSource(source, item, fault)) {
+    if (!FindSource(step.source, item, fault)) {
       Note(fault);
       return false;
     }
-    if (verdict_ && verdict_->copied.count(source.substr(distributionFolder_.size())) == 0) {
+    if (verdict_ && verdict_->copied.count(step.path) == 0) {
       fault.kind = VolumeFault::kNotAsMade;
       Note(fault);
       return false;
     }
-    return Write(target, item);
+    return Write(step.target, item);
   }
 
 private:
