@@ -7,7 +7,7 @@
 #include "footprint.h"
 #include "list_place.h"
 #include "rtl/exceptions.h"
-#include "setup/entry_path.h"
+#include "setup/install_plan.h"
 #include "setup/file_list.h"
 #include "setup/manifest.h"
 
@@ -25,8 +25,11 @@ std::vector<std::string> InstalledPaths(std::string_view manifest) {
     MemorySource source(manifest);
     ManifestParser parser(source);
     parser.ReadCount();
+    // The installer's own plan of each entry: its file copies that it does not refuse.
+    InstallStep step;
     for (ManifestEntry entry; parser.NextEntry(entry);)
-      if ((entry.kind == '0' || entry.kind == '1') && CheckEntryPath(entry.path) == EntryPathFault::kNone &&
+      if (PlanEntry(entry, parser.ItemLine(), SetupJob{}, std::string(), step) &&
+          step.action == StepAction::kCopyFile && step.refusal == EntryPathFault::kNone &&
           seen.insert(entry.path).second)
         paths.push_back(entry.path);
   } catch (const Exception&) {
