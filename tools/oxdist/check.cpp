@@ -564,7 +564,7 @@ void CheckDistributionInto(const Distribution& dist, const CheckOptions& options
   if (dist.HasManifest()) {
     ManifestCheck manifest(dist, report);
     if (manifest.Run(dist.ManifestBytes())) manifest.ReportUninstalled();
-    JudgeMadeDistribution(dist.Folder(), dist.Tree(), dist.ManifestBytes(), &report);
+    report.Append(dist.MadeFindings());
   }
   CheckSetupProgram(dist.Folder(), dist.TopLevel(kSetupExe), options, report);
 }
@@ -584,8 +584,7 @@ std::vector<std::string> PredictedLog(const Distribution& dist) {
   std::vector<std::string> log;
   if (!dist.Read() || !dist.HasManifest()) return log;
   // A made distribution's SETUP.EXE installs only what its list vouches for.
-  const std::optional<ListVerdict> verdict =
-      JudgeMadeDistribution(dist.Folder(), dist.Tree(), dist.ManifestBytes(), nullptr);
+  const std::optional<ListVerdict>& verdict = dist.MadeVerdict();
   InstallPlace place = DefaultPlace();
   place.verdict = verdict ? &*verdict : nullptr;
   const std::vector<std::string> lines =

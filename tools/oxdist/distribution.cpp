@@ -7,6 +7,7 @@
 
 #include "code_page.h"
 #include "footprint.h"
+#include "made_distribution.h"
 #include "rtl/exceptions.h"
 
 Distribution::Distribution(const fs::path& folder, Report& report) : folder_(folder) {
@@ -36,6 +37,17 @@ Distribution::Distribution(const fs::path& folder, Report& report) : folder_(fol
 }
 
 const TreeItem* Distribution::TopLevel(std::string_view name) const { return FindTopLevel(tree_, name); }
+
+const std::optional<ListVerdict>& Distribution::MadeVerdict() const {
+  if (!judged_) verdict_ = JudgeMadeDistribution(folder_, tree_, manifest_, &findings_);
+  judged_ = true;
+  return verdict_;
+}
+
+const Report& Distribution::MadeFindings() const {
+  MadeVerdict();
+  return findings_;
+}
 
 const Prediction& Distribution::Plan() const {
   if (!plan_) plan_ = std::make_unique<Prediction>(PredictInstall(manifest_, *files_, DefaultPlace()));

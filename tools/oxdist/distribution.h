@@ -3,6 +3,7 @@
 // looks at a distribution (check, check --log, msi) reads this one model.
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,10 @@ public:
   // box gives; made when first asked for.
   const Prediction& Plan() const;
   const Prediction& FallbackPlan() const;
+  // What a made distribution's SETUP.EXE lets through (none when it checks nothing), and the
+  // differences from what was made, named; judged once, when first asked for.
+  const std::optional<ListVerdict>& MadeVerdict() const;
+  const Report& MadeFindings() const;
   // The Update run into the proposed destination over what an earlier install left there.
   Prediction UpdateOver(const WindowsVolume& installed) const;
 
@@ -45,4 +50,7 @@ private:
   bool hasManifest_ = false;
   std::string manifest_;
   mutable std::unique_ptr<Prediction> plan_, fallbackPlan_;
+  mutable bool judged_ = false;
+  mutable std::optional<ListVerdict> verdict_;
+  mutable Report findings_;
 };
