@@ -1,6 +1,12 @@
 #include "rtl/sha256.h"
 
+#include <atomic>
 #include <cstring>
+
+#if defined(__i386__) || defined(__x86_64__)
+#include <cpuid.h>
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -26,42 +32,139 @@ int HexValue(char c) {
   return -1;
 }
 
+// One round; the callers turn the names round instead of moving eight values each time.
+inline void Round(uint32_t a, uint32_t b, uint32_t c, uint32_t& d, uint32_t e, uint32_t f, uint32_t g, uint32_t& h,
+                  uint32_t scheduled) {
+  h += (Rotate(e, 6) ^ Rotate(e, 11) ^ Rotate(e, 25)) + (g ^ (e & (f ^ g))) + scheduled;
+  d += h;
+  h += (Rotate(a, 2) ^ Rotate(a, 13) ^ Rotate(a, 22)) + ((a & b) | (c & (a | b)));
+}
+
+void HashBlocksPortably(uint32_t* state, const uint8_t* block, size_t count) {
+  for (; count > 0; --count, block += 64) {
+    uint32_t w[64];
+    for (int i = 0; i < 16; ++i)
+      w[i] = uint32_t{block[4 * i]} << 24 | uint32_t{block[4 * i + 1]} << 16 | uint32_t{block[4 * i + 2]} << 8 |
+             block[4 * i + 3];
+    for (int i = 16; i < 64; ++i) {
+      const uint32_t s0 = Rotate(w[i - 15], 7) ^ Rotate(w[i - 15], 18) ^ (w[i - 15] >> 3);
+      const uint32_t s1 = Rotate(w[i - 2], 17) ^ Rotate(w[i - 2], 19) ^ (w[i - 2] >> 10);
+      w[i] = w[i - 16] + s0 + w[i - 7] + s1;
+    }
+    uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+    uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
+    for (int i = 0; i < 64; i += 8) {
+      Round(a, b, c, d, e, f, g, h, kRounds[i] + w[i]);
+      Round(h, a, b, c, d, e, f, g, kRounds[i + 1] + w[i + 1]);
+      Round(g, h, a, b, c, d, e, f, kRounds[i + 2] + w[i + 2]);
+      Round(f, g, h, a, b, c, d, e, kRounds[i + 3] + w[i + 3]);
+      Round(e, f, g, h, a, b, c, d, kRounds[i + 4] + w[i + 4]);
+      Round(d, e, f, g, h, a, b, c, kRounds[i + 5] + w[i + 5]);
+      Round(c, d, e, f, g, h, a, b, kRounds[i + 6] + w[i + 6]);
+      Round(b, c, d, e, f, g, h, a, kRounds[i + 7] + w[i + 7]);
+    }
+    state[0] += a;
+    state[1] += b;
+    state[2] += c;
+    state[3] += d;
+    state[4] += e;
+    state[5] += f;
+    state[6] += g;
+    state[7] += h;
+  }
+}
+
+#if defined(__i386__) || defined(__x86_64__)
+// Only these functions use the instructions; the rest of the program keeps its baseline set.
+#define OX_SHA_CODE __attribute__((target("sha,sse4.1")))
+
+bool ProcessorHasShaExtensions() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
+  const bool shuffles = (ecx & bit_SSSE3) != 0 && (ecx & bit_SSE4_1) != 0;
+  if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) return false;
+  return shuffles && (ebx & bit_SHA) != 0;
+}
+
+// The next four words of the message schedule, from the sixteen before them (oldest first).
+OX_SHA_CODE inline __m128i NextWords(__m128i w0, __m128i w1, __m128i w2, __m128i w3) {
+  return _mm_sha256msg2_epu32(_mm_add_epi32(_mm_sha256msg1_epu32(w0, w1), _mm_alignr_epi8(w3, w2, 4)), w3);
+}
+
+// Rounds 4 * group to 4 * group + 3 on the state held as (A, B, E, F) and (C, D, G, H).
+OX_SHA_CODE inline void FourRounds(__m128i& abef, __m128i& cdgh, __m128i words, int group) {
+  const __m128i scheduled =
+      _mm_add_epi32(words, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kRounds + 4 * group)));
+  cdgh = _mm_sha256rnds2_epu32(cdgh, abef, scheduled);  // now (A, B, E, F); abef holds (C, D, G, H)
+  abef = _mm_sha256rnds2_epu32(abef, cdgh, _mm_shuffle_epi32(scheduled, 0x0E));
+}
+
+// 32-bit Windows keeps its stacks aligned to 4 bytes only; vectors spilled here need 16.
+#if defined(__i386__)
+__attribute__((force_align_arg_pointer))
+#endif
+OX_SHA_CODE void HashBlocksWithShaExtensions(uint32_t* state, const uint8_t* block, size_t count) {
+  const __m128i bigEndian = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
+  const __m128i dcba = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state)), 0xB1);
+  const __m128i efgh = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state + 4)), 0x1B);
+  __m128i abef = _mm_alignr_epi8(dcba, efgh, 8);
+  __m128i cdgh = _mm_blend_epi16(efgh, dcba, 0xF0);
+  for (; count > 0; --count, block += 64) {
+    const __m128i abefBefore = abef, cdghBefore = cdgh;
+    const auto* in = reinterpret_cast<const __m128i*>(block);
+    __m128i w0 = _mm_shuffle_epi8(_mm_loadu_si128(in), bigEndian);
+    FourRounds(abef, cdgh, w0, 0);
+    __m128i w1 = _mm_shuffle_epi8(_mm_loadu_si128(in + 1), bigEndian);
+    FourRounds(abef, cdgh, w1, 1);
+    __m128i w2 = _mm_shuffle_epi8(_mm_loadu_si128(in + 2), bigEndian);
+    FourRounds(abef, cdgh, w2, 2);
+    __m128i w3 = _mm_shuffle_epi8(_mm_loadu_si128(in + 3), bigEndian);
+    FourRounds(abef, cdgh, w3, 3);
+    for (int group = 4; group < 16; group += 4) {
+      w0 = NextWords(w0, w1, w2, w3);
+      FourRounds(abef, cdgh, w0, group);
+      w1 = NextWords(w1, w2, w3, w0);
+      FourRounds(abef, cdgh, w1, group + 1);
+      w2 = NextWords(w2, w3, w0, w1);
+      FourRounds(abef, cdgh, w2, group + 2);
+      w3 = NextWords(w3, w0, w1, w2);
+      FourRounds(abef, cdgh, w3, group + 3);
+    }
+    abef = _mm_add_epi32(abef, abefBefore);
+    cdgh = _mm_add_epi32(cdgh, cdghBefore);
+  }
+  const __m128i feba = _mm_shuffle_epi32(abef, 0x1B);
+  const __m128i dchg = _mm_shuffle_epi32(cdgh, 0xB1);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(state), _mm_blend_epi16(feba, dchg, 0xF0));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(state + 4), _mm_alignr_epi8(dchg, feba, 8));
+}
+#else
+bool ProcessorHasShaExtensions() { return false; }
+void HashBlocksWithShaExtensions(uint32_t* state, const uint8_t* block, size_t count) {
+  HashBlocksPortably(state, block, count);
+}
+#endif
+
 }  // namespace
 
-Sha256::Sha256() { std::memcpy(state_, kStart, sizeof state_); }
+bool Sha256EngineRuns(Sha256Engine engine) {
+  if (engine == Sha256Engine::kPortable) return true;
+  // Asked of the processor once: every thread that asks meanwhile gets the same answer.
+  static std::atomic<int> hasShaExtensions{-1};
+  int known = hasShaExtensions.load(std::memory_order_relaxed);
+  if (known < 0) {
+    known = ProcessorHasShaExtensions() ? 1 : 0;
+    hasShaExtensions.store(known, std::memory_order_relaxed);
+  }
+  return known == 1;
+}
 
-void Sha256::Block(const uint8_t* block) {
-  uint32_t w[64];
-  for (int i = 0; i < 16; ++i)
-    w[i] = uint32_t{block[4 * i]} << 24 | uint32_t{block[4 * i + 1]} << 16 | uint32_t{block[4 * i + 2]} << 8 |
-           block[4 * i + 3];
-  for (int i = 16; i < 64; ++i) {
-    const uint32_t s0 = Rotate(w[i - 15], 7) ^ Rotate(w[i - 15], 18) ^ (w[i - 15] >> 3);
-    const uint32_t s1 = Rotate(w[i - 2], 17) ^ Rotate(w[i - 2], 19) ^ (w[i - 2] >> 10);
-    w[i] = w[i - 16] + s0 + w[i - 7] + s1;
-  }
-  uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
-  uint32_t e = state_[4], f = state_[5], g = state_[6], h = state_[7];
-  for (int i = 0; i < 64; ++i) {
-    const uint32_t t1 = h + (Rotate(e, 6) ^ Rotate(e, 11) ^ Rotate(e, 25)) + ((e & f) ^ (~e & g)) + kRounds[i] + w[i];
-    const uint32_t t2 = (Rotate(a, 2) ^ Rotate(a, 13) ^ Rotate(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
-    h = g;
-    g = f;
-    f = e;
-    e = d + t1;
-    d = c;
-    c = b;
-    b = a;
-    a = t1 + t2;
-  }
-  state_[0] += a;
-  state_[1] += b;
-  state_[2] += c;
-  state_[3] += d;
-  state_[4] += e;
-  state_[5] += f;
-  state_[6] += g;
-  state_[7] += h;
+Sha256::Sha256() : Sha256(Sha256Engine::kShaExtensions) {}
+
+Sha256::Sha256(Sha256Engine engine)
+    : hashBlocks_(engine == Sha256Engine::kShaExtensions && Sha256EngineRuns(engine) ? HashBlocksWithShaExtensions
+                                                                                  : HashBlocksPortably) {
+  std::memcpy(state_, kStart, sizeof state_);
 }
 
 void Sha256::Add(const void* bytes, size_t size) {
@@ -74,10 +177,13 @@ void Sha256::Add(const void* bytes, size_t size) {
     in += take;
     size -= take;
     if (pendingSize_ < 64) return;
-    Block(pending_);
+    hashBlocks_(state_, pending_, 1);
     pendingSize_ = 0;
   }
-  for (; size >= 64; in += 64, size -= 64) Block(in);
+  // Whole blocks straight from the caller's bytes.
+  hashBlocks_(state_, in, size / 64);
+  in += size - size % 64;
+  size %= 64;
   std::memcpy(pending_, in, size);
   pendingSize_ = size;
 }
