@@ -10,7 +10,7 @@
 using Sha256Digest = std::array<uint8_t, 32>;
 
 // The ways of hashing blocks: the portable one, and the x86 processor's own instructions
-// (SHA extensions), about ten times as fast where the processor has them.
+// (SHA extensions), several times as fast where the processor has them.
 enum class Sha256Engine { kPortable, kShaExtensions };
 // Whether this processor can run engine.
 bool Sha256EngineRuns(Sha256Engine engine);

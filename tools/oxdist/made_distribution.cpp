@@ -42,10 +42,12 @@ bool DigestOfFile(const std::filesystem::path& file, Sha256Digest& digest) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return false;
   Sha256 hash;
-  std::string buffer(256 * 1024, '\0');
+  // On the stack and not cleared: a buffer made and zeroed for each file cost more than
+  // hashing a tree of small files.
+  char buffer[64 * 1024];
   while (in) {
-    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    hash.Add(buffer.data(), static_cast<size_t>(in.gcount()));
+    in.read(buffer, sizeof buffer);
+    hash.Add(buffer, static_cast<size_t>(in.gcount()));
   }
   if (in.bad()) return false;
   digest = hash.Finish();
