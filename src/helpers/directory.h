@@ -7,7 +7,7 @@
 // Makes sure the folder and every folder above it exist, creating the missing ones from the
 // top down. Stops at the first folder it cannot create and returns false; folders created
 // so far stay. Backslashes are looked for in windows of 255 characters, so a component
-// longer than 254 characters ends the walk early (with true). The walk itself is WalkPath
+// longer than 254 characters cannot be made (false). The walk itself is WalkPath
 // (helpers/path_walk.h) on the real volume.
 bool MakePath(const std::string& path);
 

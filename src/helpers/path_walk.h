@@ -28,9 +28,10 @@ protected:
 // an existing folder is kept and a missing one created. Stops at the first folder it
 // cannot create and returns false; folders created so far stay. Backslashes are looked for
 // in windows of 255 bytes (characters, in a single-byte code page) starting after the last
-// one found, so a component longer than 254 bytes ends the walk early, with true. The path
-// is split by characters of the ANSI code page (rtl/strings.h): a double-byte letter whose
-// second byte is 0x5C is no backslash.
+// one found: a component of 255 bytes or more is not made, and the walk stops there with
+// false (in a single-byte code page no Windows could make it). The path is split by
+// characters of the ANSI code page (rtl/strings.h): a double-byte letter whose second byte
+// is 0x5C is no backslash.
 bool WalkPath(const std::string& path, FolderSystem& folders);
 
 // The folder part of a manifest entry's path, as the setup run takes it before copying:

@@ -5,6 +5,8 @@
 #include <aclapi.h>
 #include <ntsecapi.h>
 
+#include <memory>
+
 #include "rtl/security.h"
 #include "rtl/strings.h"
 #include "rtl/wide_text.h"
@@ -238,6 +240,9 @@ bool LetUsersChange(HANDLE file) {
          ERROR_SUCCESS;
 }
 
+// The piece a copy reads and writes at a time, as CopyFileA does.
+constexpr DWORD kCopyPiece = 64 * 1024;
+
 // Copies source (read from where it stands) to a temporary file beside target, which then
 // takes target's name in one step; with expected, only when the bytes written hash so.
 bool WriteCopy(HANDLE source, const std::string& target, CopyAccess access, const Sha256Digest* expected) {
@@ -253,20 +258,22 @@ bool WriteCopy(HANDLE source, const std::string& target, CopyAccess access, cons
   if (access == CopyAccess::kSharedProgram && !descriptor.Valid()) return false;
   TemporaryCopy copy(ExtractFilePath(target), info.FileAttributes & kCopiedAttributes, descriptor);
   if (!copy.Made()) return false;
-  std::string buffer(64 * 1024, '\0');
+  // Left as it comes: clearing it cost a small file's copy more than its own bytes did.
+  const std::unique_ptr<char[]> piece = std::make_unique_for_overwrite<char[]>(kCopyPiece);
+  char* const buffer = piece.get();
   Sha256 copied;  // what was written, when it is checked
   for (;;) {
     DWORD read = 0, written = 0;
-    if (!ReadFile(source, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr)) return false;
+    if (!ReadFile(source, buffer, kCopyPiece, &read, nullptr)) return false;
     if (read == 0) break;
-    if (!WriteFile(copy.Handle(), buffer.data(), read, &written, nullptr)) return false;
+    if (!WriteFile(copy.Handle(), buffer, read, &written, nullptr)) return false;
     if (written != read) {
       SetLastError(ERROR_DISK_FULL);
       return false;
     }
-    if (expected) copied.Add(buffer.data(), read);
+    if (expected) copied.Add(buffer, read);
     // A file on a disk gives less than asked for only at its end.
-    if (read < buffer.size()) break;
+    if (read < kCopyPiece) break;
   }
   if (expected && copied.Finish() != *expected) {
     SetLastError(ERROR_INVALID_DATA);

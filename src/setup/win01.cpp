@@ -21,7 +21,7 @@ namespace {
 constexpr int kClientWidth = 782;
 constexpr int kClientHeight = 563;
 constexpr int kPanelHeight = 49;
-constexpr DWORD kPumpInterval = 20;  // ms between two passes over the queue during a run
+constexpr DWORD kPumpInterval = 50;  // ms between two passes over the queue during a run
 
 const char* const kUtilities[] = {
     "- Ping - checks whether a host answers, and how fast",
@@ -184,7 +184,8 @@ void TForm1::RunEnded() {
 
 void TForm1::ProcessMessages() {
   // A pass over the queue costs about a sixth of a small file's copy under Wine (paints and
-  // the display's events included); fifty passes a second keep the window as responsive.
+  // the display's events included); twenty passes a second keep the window responsive (an
+  // answer within a tenth of a second reads as at once) for a hundredth of a run of small files.
   const DWORD now = GetTickCount();
   if (now - lastPump_ < kPumpInterval) return;
   lastPump_ = now;

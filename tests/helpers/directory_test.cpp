@@ -50,12 +50,14 @@ TEST(MakePath, NetworkPathFailsAtOnce) {
   EXPECT_FALSE(MakePath("\\\\nohost\\share\\folder\\"));
 }
 
-TEST(MakePath, ComponentLongerThanTheSearchWindowEndsTheWalkWithSuccess) {
+TEST(MakePath, ComponentLongerThanTheSearchWindowFailsAndKeepsTheFoldersAbove) {
   const std::string dir = TestDir();
   const std::string tooLong(255, 'a');  // no backslash within the next 255 characters
-  EXPECT_TRUE(MakePath(dir + "top\\" + tooLong + "\\below\\"));
+  EXPECT_FALSE(MakePath(dir + "top\\" + tooLong + "\\below\\"));
   EXPECT_TRUE(IsDirectory(dir + "top"));
   EXPECT_FALSE(IsDirectory(dir + "top\\" + tooLong));
+  EXPECT_FALSE(MakePath(dir + "last\\" + tooLong));  // the last name, as a folder line gives it
+  EXPECT_TRUE(IsDirectory(dir + "last"));
 
   const std::string fits(150, 'b');
   EXPECT_TRUE(MakePath(dir + fits + "\\c\\"));

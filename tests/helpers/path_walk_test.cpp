@@ -54,12 +54,31 @@ INSTANTIATE_TEST_SUITE_P(
                  {"\\"},
                  false,
                  {"? \\\\host\\share\\", "? \\", "+ \\"}},
-        WalkCase{"ComponentBeyondTheWindow",
+        WalkCase{"ComponentBeyondTheWindowFails",
                  "C:\\top\\" + kLong + "\\below",
                  {},
                  {},
+                 false,
+                 {"? C:\\top\\" + kLong + "\\below", "? C:\\top", "+ C:\\top"}},
+        WalkCase{"LastComponentBeyondTheWindowFails",
+                 "C:\\top\\" + kLong,
+                 {"C:\\top"},
+                 {},
+                 false,
+                 {"? C:\\top\\" + kLong, "? C:\\top"}},
+        WalkCase{"ComponentFillingTheWindowButOne",
+                 "C:\\" + kLong.substr(1) + "\\x",
+                 {},
+                 {},
                  true,
-                 {"? C:\\top\\" + kLong + "\\below", "? C:\\top", "+ C:\\top"}}));
+                 {"? C:\\" + kLong.substr(1) + "\\x", "? C:\\" + kLong.substr(1), "+ C:\\" + kLong.substr(1),
+                  "? C:\\" + kLong.substr(1) + "\\x", "+ C:\\" + kLong.substr(1) + "\\x"}},
+        WalkCase{"ExistingFolderBeyondTheWindow",
+                 "C:\\" + kLong,
+                 {"C:\\" + kLong},
+                 {},
+                 true,
+                 {"? C:\\" + kLong}}));
 
 TEST(EntryFolderPart, IsWhatLeadsToTheLastBackslashOrColonLessOneBackslash) {
   EXPECT_EQ(EntryFolderPart("doc\\English\\contents.htm"), "doc\\English");

@@ -76,6 +76,8 @@ struct ManifestCase {
 
 void PrintTo(const ManifestCase& c, std::ostream* out) { *out << c.name; }
 
+const std::string kLongName(255, 'p');
+
 class SetupRunManifest : public SetupRunTest, public testing::WithParamInterface<ManifestCase> {};
 
 TEST_P(SetupRunManifest, GivesTheLogAndOutcome) {
@@ -126,7 +128,11 @@ INSTANTIATE_TEST_SUITE_P(
         ManifestCase{"LineFeedsOnlyYieldNoEntries", "1\n1 a.txt\n", true,
                      {"copying uninstall.exe .. Ok", "Done"}, true},
         ManifestCase{"FailedFolderOfADEntryChangesNothing", "0\r\nD bad|name\r\n", true,
-                     {"Create sub-dir \"<dest>bad|name\" .. Error", "copying uninstall.exe .. Ok", "Done"}, true}),
+                     {"Create sub-dir \"<dest>bad|name\" .. Error", "copying uninstall.exe .. Ok", "Done"}, true},
+        // No Windows folder name is longer than 255 characters; 255 is the longest a line holds.
+        ManifestCase{"FolderNameLongerThanTheWalkLooksAtFails", "0\r\nD " + kLongName + "\r\n", true,
+                     {"Create sub-dir \"<dest>" + kLongName + "\" .. Error", "copying uninstall.exe .. Ok", "Done"},
+                     true}),
     [](const testing::TestParamInfo<ManifestCase>& p) { return std::string(p.param.name); });
 
 struct ErrorCase {

@@ -135,9 +135,6 @@ PackageLayout LayoutOfPlan(const Prediction& plan) {
     // Where the step made or wrote, below the destination, as Windows opens it.
     std::string relative;
     if (line.target.empty() || !RelativeTo(plan.destination, line.target, relative)) continue;
-    // SETUP.EXE says "Ok" for a folder whose name is longer than its walk looks (255
-    // characters) and makes nothing: the package makes nothing either.
-    if (!plan.volume.Find(line.target)) continue;
     builder.Entry(line.step.kind, relative, line.source ? line.source->name : std::string(), line.step.line);
   }
   builder.KeepEmptyFolders();

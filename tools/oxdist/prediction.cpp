@@ -47,7 +47,18 @@ public:
   bool IsDirectory(const std::string& path) override { return prediction_.volume.IsFolder(path); }
   bool IsPlainFile(const std::string& path) override { return prediction_.volume.IsFile(path); }
   // The installer's own walk over the model's folders.
-  bool MakePath(const std::string& path) override { return WalkPath(path, *this); }
+  bool MakePath(const std::string& path) override {
+    if (WalkPath(path, *this)) return true;
+    // Unless the volume refused a folder, the walk met a name too long for it to look at:
+    // on the way to a path longer than Windows makes a folder of.
+    VolumeFault fault;
+    fault.kind = VolumeFault::kTooLong;
+    fault.path = ExcludeTrailingBackslash(path);
+    fault.length = fault.path.size();
+    fault.limit = WindowsVolume::kMaxFolderPath;
+    Note(fault);
+    return false;
+  }
 
   // FolderSystem
   bool FolderExists(const std::string& path) override { return prediction_.volume.IsFolder(path); }

@@ -167,6 +167,13 @@ const BrokenDist kDists[] = {
      {"setup.ini:1: error: the file is UTF-16 text: SETUP.EXE reads single bytes and finds no entry it can install "
       "(save it as ANSI text, Windows-1252, with CR LF line ends)"},
      2, 2, SetupKind::k32, Missing::kNone},
+    // SETUP.EXE's walk finds no backslash after a name of 255 characters: it cannot make it.
+    {"a folder name longer than the walk looks at", "0\r\nD\r\nD " + std::string(255, 'c') + "\r\n", {},
+     {"setup.ini:3: error: the path is too long for Windows: under the destination "
+      "C:\\Program Files\\Ambergrove\\Oxbarrow\\ the folder \"" + std::string(255, 'c') +
+          "\" comes to 292 characters, and Windows makes no folder over 247 from SETUP.EXE (a folder's path in setup.ini "
+          "may have 210 there): SETUP.EXE logs \"Error\" for it"},
+     2, 2},
     {"a path longer than 255 characters", "1\r\nD\r\n1 " + kLongPath + "\r\n", {{kLongFile, "x"}},
      {"setup.ini:3: error: the path has 256 characters: SETUP.EXE reads only the first 255",
       kLongFile + ": warning: no entry of setup.ini installs this file"},

@@ -74,8 +74,8 @@ const ProofCase kCases[] = {
     // A copy makes its folders first: they stay when it then fails (no source, or a folder).
     {"folders a failed line leaves", "2\r\nD\r\n1 made\\for\\it.txt\r\n1 Lj\\d.exe\\x\r\n",
      {"Lj\\d.exe\\x\\y.txt"}},
-    // SETUP.EXE's walk looks at 255 characters after a backslash: a longer name is "Ok" and
-    // nothing is made.
+    // SETUP.EXE's walk looks at 255 characters after a backslash: a name that fills them
+    // cannot be made, "Error".
     {"a folder name longer than the walk looks at", "0\r\nD\r\nD " + std::string(256, 'p') + "\r\n", {}},
     {"a distribution deeper than its longest entry allows", "2\r\nD\r\n1 " + kLongEntry + "\r\n1 short.txt\r\n",
      {kLongEntry, "short.txt"}, 200},

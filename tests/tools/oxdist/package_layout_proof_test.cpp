@@ -33,14 +33,14 @@ void ExpectPackageHoldsWhatThePlanLeaves(const DistributionContents& contents, c
 }
 
 // Found on random distributions: folders a run makes without an entry naming them, and one
-// it names and does not make.
+// it names and cannot make.
 TEST(PackageLayoutProof, FoldersMadeOnTheWay) {
   const DistributionContents kCases[] = {
       // A copy makes its folders first; they stay when the copy fails.
       {"2\r\nD\r\n1 made\\for\\it.txt\r\n1 Lj\\d.exe\\x\r\n", {{"Lj\\d.exe\\x\\y.txt"}}},
       // The walk to "a. \b" makes "a" and "a. " ("a. .\" keeps its blank before a separator).
       {"0\r\nD\r\nD a. .\\\\b\r\n", {}},
-      // A name longer than SETUP.EXE's walk looks at (255 characters): "Ok", and nothing made.
+      // A name longer than SETUP.EXE's walk looks at (255 characters): "Error", and nothing made.
       {"0\r\nD\r\nD " + std::string(230, 'p') + "\n" + std::string(30, 'q') + "\r\n", {}},
   };
   for (const DistributionContents& contents : kCases) ExpectPackageHoldsWhatThePlanLeaves(contents, "");
