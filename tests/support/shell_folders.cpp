@@ -16,6 +16,31 @@ constexpr const char* kUserShellFolders = "Software\\Microsoft\\Windows\\Current
 // The values redirected, with the Start menu that holds Programs: Wine's menu builder takes
 // only shortcuts under the Start menu or the desktop.
 constexpr const char* kRedirectedValues[3] = {"Desktop", "Programs", "Start Menu"};
+// The user's own values of a fresh prefix, as "User Shell Folders" holds them.
+constexpr const char* kUsersOwnValues[3] = {
+    "%USERPROFILE%\\Desktop", "%USERPROFILE%\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs",
+    "%USERPROFILE%\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu"};
+
+// A value that names a test's folder is what a test left that was killed before it could put
+// the user's value back: every later test would take it for the user's and put it back in
+// turn, and the shell would name a folder that is gone.
+bool IsLeftByAKilledTest(const std::string& value) {
+  char temp[MAX_PATH];
+  const DWORD length = GetTempPathA(sizeof temp, temp);
+  const std::string prefix = std::string(temp, length) + "oxtest-";
+  return value.size() >= prefix.size() && CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, value.c_str(),
+                                                         static_cast<int>(prefix.size()), prefix.c_str(),
+                                                         static_cast<int>(prefix.size())) == CSTR_EQUAL;
+}
+
+// What the value should be put back as.
+std::string UsersValue(const std::string& value, bool userShellFolders, int which) {
+  if (!IsLeftByAKilledTest(value)) return value;
+  if (userShellFolders) return kUsersOwnValues[which];
+  char expanded[MAX_PATH];
+  const DWORD length = ExpandEnvironmentStringsA(kUsersOwnValues[which], expanded, sizeof expanded);
+  return length > 0 && length <= sizeof expanded ? std::string(expanded) : std::string();
+}
 
 std::string ReadShellFolder(const char* keyName, const char* name) {
   char value[MAX_PATH] = {};
@@ -50,7 +75,7 @@ RedirectedShellFolders::RedirectedShellFolders(const std::string& root)
   for (int k = 0; k < 2; ++k) {
     const char* keyName = k == 0 ? kShellFolders : kUserShellFolders;
     for (int v = 0; v < 3; ++v) {
-      old_[k][v] = ReadShellFolder(keyName, kRedirectedValues[v]);
+      old_[k][v] = UsersValue(ReadShellFolder(keyName, kRedirectedValues[v]), k == 1, v);
       WriteShellFolder(keyName, kRedirectedValues[v], folders[v].substr(0, folders[v].size() - 1));
     }
   }
