@@ -10,6 +10,7 @@
 #include "rtl/file_utils.h"
 #include "rtl/scoped.h"
 #include "rtl/strings.h"
+#include "rtl/wide_text.h"
 #include "wait_until.h"
 
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
@@ -56,22 +57,35 @@ bool IsDotEntry(const WIN32_FIND_DATAA& item) {
 bool IsFolderEntry(const WIN32_FIND_DATAA& item) { return (item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
 }  // namespace
 
+namespace {
+// The tree in the system's long form (\\?\C:\...): a test may leave paths past 260 characters
+// and names its ANSI code page cannot spell, which the ANSI calls could not remove.
+void RemoveLongFormTree(const std::wstring& folder) {
+  WIN32_FIND_DATAW item;
+  const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &item);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = item.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring full = folder + L"\\" + name;
+      SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+      if ((item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        RemoveLongFormTree(full);
+      else
+        DeleteFileW(full.c_str());
+    } while (FindNextFileW(search, &item));
+    FindClose(search);
+  }
+  SetFileAttributesW(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
+  RemoveDirectoryW(folder.c_str());
+}
+}  // namespace
+
 void RemoveTree(const std::string& path) {
   // By characters: a double-byte name may end in a byte that looks like a backslash.
-  const std::string folder = ExcludeTrailingBackslash(path);
-  Listing listing(folder + "\\*");
-  for (bool more = listing.HasItem(); more; more = listing.Next()) {
-    const WIN32_FIND_DATAA& item = listing.Item();
-    if (IsDotEntry(item)) continue;
-    const std::string full = folder + "\\" + item.cFileName;
-    SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (IsFolderEntry(item))
-      RemoveTree(full);
-    else
-      DeleteFileA(full.c_str());
-  }
-  SetFileAttributesA(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
-  RemoveDirectoryA(folder.c_str());
+  const std::wstring folder = WideFromAnsi(ExcludeTrailingBackslash(FullPath(path)));
+  const bool onADrive = folder.size() >= 3 && folder[1] == L':' && folder[2] == L'\\';
+  RemoveLongFormTree(onADrive ? L"\\\\?\\" + folder : folder);
 }
 
 void CopyTree(const std::string& from, const std::string& to) {
