@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "rtl/exceptions.h"
-#include "rtl/scoped.h"
 #include "rtl/strings.h"
 #include "setup/install_plan.h"
 
@@ -34,45 +33,6 @@ std::string NearestExistingFolder(std::string folder) {
   }
 }
 
-// A copy the run will make, as far as room goes.
-struct Copy {
-  std::string source, target;
-  bool keepExisting = false;
-  bool found = false;  // its source is a file
-  std::uint64_t size = 0;
-};
-
-// Fewer copies than this are sized on one thread: a second one would cost more than it saves.
-constexpr size_t kCopiesWorthASecondThread = 256;
-
-struct SizingShare {
-  Copy* first;
-  Copy* end;
-};
-
-void SizeSources(Copy* first, Copy* end) {
-  for (Copy* copy = first; copy != end; ++copy) copy->found = FileSize(copy->source, copy->size);
-}
-
-DWORD WINAPI SizeSharedSources(void* share) {
-  SizeSources(static_cast<SizingShare*>(share)->first, static_cast<SizingShare*>(share)->end);
-  return 0;
-}
-
-// Asking the file system for each source's size is most of what the check costs (a few
-// microseconds a file, a few hundredths of a run of small files): a second thread asks for
-// the first half meanwhile.
-void SizeSources(std::vector<Copy>& copies) {
-  Copy* const begin = copies.data();
-  Copy* const end = begin + copies.size();
-  SizingShare firstHalf = {begin, begin + copies.size() / 2};
-  const ScopedHandle helper(copies.size() >= kCopiesWorthASecondThread
-                                ? CreateThread(nullptr, 0, SizeSharedSources, &firstHalf, 0, nullptr)
-                                : nullptr);
-  SizeSources(helper.Valid() ? firstHalf.end : begin, end);
-  if (helper.Valid()) WaitForSingleObject(helper.Get(), INFINITE);
-}
-
 std::uint64_t ClusterSize(const std::string& folder) {
   char root[MAX_PATH];
   DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, clusters = 0;
@@ -96,7 +56,13 @@ Room MeasureRoom(ByteSource& manifest, const SetupJob& job, const std::string& d
   const std::uint64_t cluster = ClusterSize(existing);
   const auto clusters = [cluster](std::uint64_t bytes) { return (bytes + cluster - 1) / cluster * cluster; };
 
+  struct Copy {
+    std::string target;
+    std::uint64_t size;
+    bool keepExisting;
+  };
   std::vector<Copy> copies;
+  std::uint64_t written = clusters(uninstallerSize);
   try {
     ManifestParser parser(manifest);
     parser.ReadCount();
@@ -105,22 +71,21 @@ Room MeasureRoom(ByteSource& manifest, const SetupJob& job, const std::string& d
       if (!PlanEntry(entry, parser.ItemLine(), job, destination, step) || step.action != StepAction::kCopyFile ||
           step.refusal != EntryPathFault::kNone)
         continue;
-      copies.push_back({step.source, step.target, step.keepExisting});
+      std::uint64_t size = 0;
+      if (!FileSize(step.source, size)) continue;
+      written += clusters(size);
+      copies.push_back({step.target, size, step.keepExisting});
     }
   } catch (const Exception&) {
     // The run itself stops at the same place and says why.
   }
-  SizeSources(copies);
-  std::erase_if(copies, [](const Copy& copy) { return !copy.found; });
-  std::uint64_t written = clusters(uninstallerSize);
-  for (const Copy& copy : copies) written += clusters(copy.size);
   room.needed = written;
   if (written <= room.available) return room;  // room even if nothing were replaced
 
   // Short of room at first sight: what the copies replace comes back, each once its
   // replacement is in (a copy is made beside the file it replaces, so both stand for a
   // moment). The need is the most the run holds at any moment, in its order.
-  copies.push_back({std::string(), PlanUninstallerCopy(destination).target, false, true, uninstallerSize});
+  copies.push_back({PlanUninstallerCopy(destination).target, uninstallerSize, false});
   std::unordered_map<std::string, std::uint64_t> standing;  // by target: what is there now
   std::int64_t balance = 0, peak = 0;
   for (const Copy& copy : copies) {

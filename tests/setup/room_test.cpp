@@ -22,7 +22,7 @@ std::uint64_t ClusterOf(const std::string& folder) {
   return static_cast<std::uint64_t>(sectorsPerCluster) * bytesPerSector;
 }
 
-// A few files are sized on one thread, many on two: both count every file once.
+// A few files and many: each counted once.
 class RoomCount : public testing::TestWithParam<int> {};
 
 TEST_P(RoomCount, EveryCopiedFileInClustersAndNothingForWhatTheRunSkips) {

@@ -55,9 +55,7 @@ bool IsDotEntry(const WIN32_FIND_DATAA& item) {
 }
 
 bool IsFolderEntry(const WIN32_FIND_DATAA& item) { return (item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
-}  // namespace
 
-namespace {
 // The tree in the system's long form (\\?\C:\...): a test may leave paths past 260 characters
 // and names its ANSI code page cannot spell, which the ANSI calls could not remove.
 void RemoveLongFormTree(const std::wstring& folder) {
